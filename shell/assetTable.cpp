@@ -1,0 +1,44 @@
+#include "assetTable.h"
+
+namespace taktwerk {
+
+namespace {
+
+std::string_view contentTypeFor(std::string_view path) {
+    auto endsWith = [&](std::string_view suffix) {
+        return path.size() >= suffix.size() && path.substr(path.size() - suffix.size()) == suffix;
+    };
+    if (endsWith(".html")) {
+        return "text/html; charset=utf-8";
+    }
+    if (endsWith(".css")) {
+        return "text/css; charset=utf-8";
+    }
+    if (endsWith(".js")) {
+        return "text/javascript; charset=utf-8";
+    }
+    if (endsWith(".json")) {
+        return "application/json; charset=utf-8";
+    }
+    if (endsWith(".txt")) {
+        return "text/plain; charset=utf-8";
+    }
+    if (endsWith(".png")) {
+        return "image/png";
+    }
+    return "application/octet-stream";
+}
+
+} // namespace
+
+std::optional<AssetResponse> findAsset(std::string_view path) {
+    for (const EmbeddedAsset& asset : embeddedAssets()) {
+        if (asset.path == path) {
+            std::string_view type = contentTypeFor(path);
+            return AssetResponse{asset.content, type, type.starts_with("text/html")};
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace taktwerk

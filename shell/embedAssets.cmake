@@ -1,0 +1,23 @@
+# Writes a C++ source file holding the given files as byte arrays, keyed by their
+# path from the application root ("/index.html").
+# Usage: cmake -DOUTPUT=file.cpp -DFILES="a|b" -DNAMES="/a|/b" -P embedAssets.cmake
+string(REPLACE "|" ";" FILES "${FILES}")
+string(REPLACE "|" ";" NAMES "${NAMES}")
+list(LENGTH FILES count)
+math(EXPR last "${count} - 1")
+set(body "// Generated at build time from src/web; do not edit.\n#include \"assetTable.h\"\n\nnamespace taktwerk {\nnamespace {\n")
+set(table "")
+foreach(i RANGE ${last})
+  list(GET FILES ${i} file)
+  list(GET NAMES ${i} name)
+  file(READ "${file}" hex HEX)
+  string(LENGTH "${hex}" hexLength)
+  math(EXPR size "${hexLength} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "const unsigned char asset${i}[] = {${bytes}0x00};\n")
+  string(APPEND table "    {\"${name}\", std::string_view(reinterpret_cast<const char*>(asset${i}), ${size})},\n")
+endforeach()
+string(APPEND body "} // namespace\n\nconst std::vector<EmbeddedAsset>& embeddedAssets() {\n    static const std::vector<EmbeddedAsset> assets = {\n${table}    };\n    return assets;\n}\n\n} // namespace taktwerk\n")
+file(WRITE "${OUTPUT}.tmp" "${body}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")
