@@ -1,0 +1,71 @@
+// The local store: a persistent key -> text table in an SQLite database in the
+// per-user data folder. Every write is one transaction with a full sync before it
+// returns, so a write that reported success survives a crash or power loss; several
+// keys that belong together are written in one transaction (write()).
+//
+// Several processes may open the same store: SQLite's file locks serialise the
+// writers, and a writer that finds the store busy waits (BUSY_TIMEOUT_MS) instead of
+// failing at once. Within one process a LocalStore may be shared between threads.
+//
+// A file that is not a readable database is refused with a German message and is
+// never overwritten, truncated or deleted.
+#pragma once
+
+#include "security/result.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace taktwerk {
+
+// One change of a batch: store `value` under `key`, or remove `key` when `value` is empty.
+struct StoreChange {
+    std::string key;
+    std::optional<std::string> value;
+};
+
+class LocalStore {
+  public:
+    static constexpr const char* FILE_NAME = "localStore.sqlite3";
+    static constexpr int BUSY_TIMEOUT_MS = 10000;
+
+    // Opens the store in `folder` (created with owner-only access when missing) and
+    // creates its table when the database is new.
+    static Result<std::unique_ptr<LocalStore>> open(const std::filesystem::path& folder);
+
+    // Opens the store in the per-user data folder (userDataFolder()).
+    static Result<std::unique_ptr<LocalStore>> openDefault();
+
+    ~LocalStore();
+    LocalStore(const LocalStore&) = delete;
+    LocalStore& operator=(const LocalStore&) = delete;
+
+    // The text stored under `key`; an empty optional when the key is not stored.
+    Result<std::optional<std::string>> get(std::string_view key);
+
+    Status set(std::string_view key, std::string_view value);
+    Status remove(std::string_view key);
+
+    // Applies all changes in one transaction: afterwards either all or none of them
+    // are stored.
+    Status write(const std::vector<StoreChange>& changes);
+
+    const std::filesystem::path& filePath() const { return m_filePath; }
+
+  private:
+    LocalStore(sqlite3* database, std::filesystem::path filePath);
+
+    sqlite3* m_database;
+    std::filesystem::path m_filePath;
+    std::mutex m_mutex;
+};
+
+} // namespace taktwerk

@@ -1,0 +1,207 @@
+#include "security/localStore.h"
+
+#include "security/dataFolder.h"
+#include "temporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <sqlite3.h>
+#include <thread>
+
+using namespace taktwerk;
+using taktwerk::testing::readFile;
+using taktwerk::testing::TemporaryFolder;
+using taktwerk::testing::writeFile;
+
+namespace {
+
+std::unique_ptr<LocalStore> openStore(const std::filesystem::path& folder) {
+    auto store = LocalStore::open(folder);
+    if (!store) {
+        ADD_FAILURE() << store.error();
+        return nullptr;
+    }
+    return std::move(store).value();
+}
+
+std::optional<std::string> valueOf(LocalStore& store, std::string_view key) {
+    auto value = store.get(key);
+    EXPECT_TRUE(value.ok()) << (value ? "" : value.error());
+    return value ? value.value() : std::nullopt;
+}
+
+std::set<std::string> folderContents(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(DataFolder, FollowsXdgRules) {
+    struct Case {
+        const char* name;
+        const char* xdgDataHome;
+        const char* home;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"xdg wins", "/data/xdg", "/home/anna", "/data/xdg/de.taktwerk.app"},
+        {"relative xdg ignored", "relative/dir", "/home/anna", "/home/anna/.local/share/de.taktwerk.app"},
+        {"empty xdg ignored", "", "/home/anna", "/home/anna/.local/share/de.taktwerk.app"},
+        {"no xdg", nullptr, "/home/anna", "/home/anna/.local/share/de.taktwerk.app"},
+        {"nothing usable", nullptr, "home", std::nullopt},
+        {"nothing set", nullptr, nullptr, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        auto folder = userDataFolderFor(c.xdgDataHome, c.home);
+        if (c.expected) {
+            ASSERT_TRUE(folder.has_value()) << c.name;
+            EXPECT_EQ(folder->string(), *c.expected) << c.name;
+        } else {
+            EXPECT_FALSE(folder.has_value()) << c.name;
+        }
+    }
+}
+
+TEST(LocalStore, KeepsValuesAcrossReopen) {
+    TemporaryFolder folder;
+    std::filesystem::path storeFolder = folder.path() / "nested" / "de.taktwerk.app";
+    const std::string unicode =
+        "Grüße\n\"Ä\" \xF0\x9F\x98\x80 und ein Nullbyte: " + std::string(1, '\0') + ".";
+    {
+        auto store = openStore(storeFolder);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(valueOf(*store, "taktwerk-auth-v1"), std::nullopt);
+        ASSERT_TRUE(store->set("taktwerk-auth-v1", "{\"version\":2}"));
+        ASSERT_TRUE(store->set("taktwerk-auth-v1", "{\"version\":3}"));
+        ASSERT_TRUE(store->set("text", unicode));
+        ASSERT_TRUE(store->set("empty", ""));
+        ASSERT_TRUE(store->set("gone", "x"));
+        ASSERT_TRUE(store->remove("gone"));
+        ASSERT_TRUE(store->remove("never-stored"));
+    }
+    auto store = openStore(storeFolder);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(valueOf(*store, "taktwerk-auth-v1"), "{\"version\":3}");
+    EXPECT_EQ(valueOf(*store, "text"), unicode);
+    EXPECT_EQ(valueOf(*store, "empty"), "");
+    EXPECT_EQ(valueOf(*store, "gone"), std::nullopt);
+    EXPECT_EQ(std::filesystem::status(storeFolder).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    EXPECT_EQ(std::filesystem::status(store->filePath()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST(LocalStore, RefusesUnreadableFileAndLeavesItUntouched) {
+    // A real database whose pages are overwritten in the middle: the header still
+    // looks right, so only the integrity check can tell.
+    TemporaryFolder source;
+    {
+        auto store = openStore(source.path());
+        ASSERT_TRUE(store);
+        std::vector<StoreChange> many;
+        for (int i = 0; i < 200; ++i) {
+            many.push_back({"key" + std::to_string(i), std::string(300, static_cast<char>('a' + i % 26))});
+        }
+        ASSERT_TRUE(store->write(many));
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(store->filePath().c_str(), &raw), SQLITE_OK);
+        sqlite3_exec(raw, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE", nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(raw);
+    }
+    std::string database = readFile(source.path() / LocalStore::FILE_NAME);
+    ASSERT_GT(database.size(), 8192u);
+    std::string damagedPages = database;
+    for (std::size_t i = 4096 + 8; i < 8192; ++i) {
+        damagedPages[i] = static_cast<char>(0xA5);
+    }
+
+    const std::pair<const char*, std::string> contents[] = {
+        {"plain text", "Das ist keine Datenbank, sondern eine Notiz.\n"},
+        {"binary noise", std::string(5000, '\x7f')},
+        {"header only", std::string("SQLite format 3\0", 16) + std::string(80, '\0')},
+        {"damaged pages", damagedPages},
+    };
+    for (const auto& [name, content] : contents) {
+        TemporaryFolder folder;
+        std::filesystem::path file = folder.path() / LocalStore::FILE_NAME;
+        writeFile(file, content);
+        auto store = LocalStore::open(folder.path());
+        ASSERT_FALSE(store.ok()) << name;
+        EXPECT_NE(store.error().find("beschädigt oder keine Taktwerk-Datenbank"), std::string::npos) << name;
+        EXPECT_NE(store.error().find(file.string()), std::string::npos) << name;
+        EXPECT_EQ(readFile(file), content) << name;
+        EXPECT_EQ(folderContents(folder.path()), std::set<std::string>{LocalStore::FILE_NAME}) << name;
+    }
+}
+
+TEST(LocalStore, ReportsFolderThatCannotBeCreated) {
+    TemporaryFolder folder;
+    writeFile(folder.path() / "plainFile", "x");
+    auto store = LocalStore::open(folder.path() / "plainFile" / "de.taktwerk.app");
+    ASSERT_FALSE(store.ok());
+    EXPECT_NE(store.error().find("Der Datenordner"), std::string::npos);
+    EXPECT_NE(store.error().find("kann nicht angelegt werden"), std::string::npos);
+    EXPECT_EQ(readFile(folder.path() / "plainFile"), "x");
+}
+
+TEST(LocalStore, BatchIsAllOrNothing) {
+    TemporaryFolder folder;
+    auto store = openStore(folder.path());
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->write({{"meta", "old meta"}, {"state", "old state"}, {"legacy", "plain"}}));
+
+    // A trigger refuses one key, so the batch fails after its first change was applied.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(store->filePath().c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TRIGGER refuse BEFORE UPDATE ON keyValue WHEN NEW.key = 'state' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+
+    Status failed = store->write({{"meta", "new meta"}, {"legacy", std::nullopt}, {"state", "new state"}});
+    ASSERT_FALSE(failed.ok());
+    EXPECT_NE(failed.error().find("konnte nicht geschrieben werden"), std::string::npos);
+    EXPECT_EQ(valueOf(*store, "meta"), "old meta");
+    EXPECT_EQ(valueOf(*store, "legacy"), "plain");
+    EXPECT_EQ(valueOf(*store, "state"), "old state");
+
+    // The store stays usable after the rolled-back batch.
+    ASSERT_TRUE(store->write({{"meta", "newer meta"}, {"legacy", std::nullopt}}));
+    EXPECT_EQ(valueOf(*store, "meta"), "newer meta");
+    EXPECT_EQ(valueOf(*store, "legacy"), std::nullopt);
+}
+
+TEST(LocalStore, SecondConnectionWaitsInsteadOfFailing) {
+    // Two connections to one file, as two running instances would have: every
+    // write of both succeeds, and each batch lands whole.
+    TemporaryFolder folder;
+    auto first = openStore(folder.path());
+    auto second = openStore(folder.path());
+    ASSERT_TRUE(first && second);
+    auto writer = [](LocalStore& store, const std::string& name) {
+        for (int i = 0; i < 150; ++i) {
+            std::string value = name + std::to_string(i);
+            Status status = store.write({{"shared-a", value}, {"shared-b", value}, {name, value}});
+            EXPECT_TRUE(status.ok()) << (status ? "" : status.error());
+        }
+    };
+    std::thread one(writer, std::ref(*first), "first");
+    std::thread two(writer, std::ref(*second), "second");
+    for (int i = 0; i < 200; ++i) {
+        auto a = first->get("shared-a");
+        auto b = first->get("shared-b");
+        ASSERT_TRUE(a.ok() && b.ok());
+    }
+    one.join();
+    two.join();
+    EXPECT_EQ(valueOf(*first, "first"), "first149");
+    EXPECT_EQ(valueOf(*second, "second"), "second149");
+    EXPECT_EQ(valueOf(*first, "shared-a"), valueOf(*second, "shared-b"));
+}
