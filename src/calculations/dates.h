@@ -6,8 +6,10 @@
 #pragma once
 
 #include "calculations/json.h"
+#include "calculations/recordAccess.h"
 
 #include <chrono>
+#include <concepts>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +30,9 @@ std::string toLocalIsoDate(std::chrono::system_clock::time_point now);
 // True only for a text of four, two and two digits separated by hyphens that names
 // an existing calendar day; years below 100 are rejected.
 bool isValidIsoDate(std::string_view text);
-bool isValidIsoDate(const Json& value);
+template <std::same_as<Json> T> bool isValidIsoDate(const T& value) {
+    return value.is_string() && isValidIsoDate(textOf(value));
+}
 
 // The date moved by the given number of days; "" for an invalid date.
 std::string addDays(std::string_view isoDate, int days);

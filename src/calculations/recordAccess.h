@@ -10,6 +10,9 @@
 
 namespace taktwerk {
 
+// The value as text; "" when it is not a string.
+std::string_view textOf(const Json& value);
+
 // The member of an object, or a null value when the record is no object or lacks it.
 const Json& memberOf(const Json& record, std::string_view key);
 
