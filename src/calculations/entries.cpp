@@ -1,0 +1,178 @@
+#include "calculations/entries.h"
+
+#include "calculations/accountingWindow.h"
+#include "calculations/assignmentCategories.h"
+#include "calculations/contracts.h"
+#include "calculations/jsonNumber.h"
+#include "calculations/numbers.h"
+#include "calculations/recordAccess.h"
+#include "calculations/timeOfDay.h"
+
+#include <algorithm>
+
+namespace taktwerk {
+
+namespace {
+
+constexpr double CLASS_TRIP_MAX_HOURS = 12.0;
+
+// A time member counts as given when it holds anything but nothing or an empty text.
+bool isTimeGiven(const Json& value) {
+    if (value.is_null()) {
+        return false;
+    }
+    return !value.is_string() || !value.get_ref<const std::string&>().empty();
+}
+
+int grossMinutesOf(const Json& entry) {
+    std::optional<int> from = timeToMinutes(memberOf(entry, "from"));
+    std::optional<int> to = timeToMinutes(memberOf(entry, "to"));
+    if (!from || !to || *to <= *from) {
+        return 0;
+    }
+    return *to - *from;
+}
+
+} // namespace
+
+EntryRefs entryRefs(const Json& list) {
+    EntryRefs refs;
+    if (!list.is_array()) {
+        return refs;
+    }
+    refs.reserve(list.size());
+    for (const Json& entry : list) {
+        refs.push_back(&entry);
+    }
+    return refs;
+}
+
+bool isAccountingDate(const Json& state, std::string_view isoDate) {
+    DayPlanCache plan(state);
+    return plan.isAccountingDate(isoDate);
+}
+
+double sicknessCreditHoursForDate(DayPlanCache& plan, std::string_view isoDate) {
+    double planned = plan.plannedHours(isoDate);
+    if (planned > 0) {
+        return planned;
+    }
+    // In school vacations without plan a sick day credits nothing.
+    if (plan.isVacationDay(isoDate)) {
+        return 0.0;
+    }
+    if (plan.isAccountingDate(isoDate)) {
+        return dailyContractHours(plan.state(), isoDate);
+    }
+    return 0.0;
+}
+
+double sicknessCreditHoursForDate(const Json& state, std::string_view isoDate) {
+    DayPlanCache plan(state);
+    return sicknessCreditHoursForDate(plan, isoDate);
+}
+
+bool hasValidTimeRange(const Json& entry) {
+    return grossMinutesOf(entry) > 0;
+}
+
+bool requiresActualTime(const Json& entry) {
+    return isTimeRequiredAssignment(textMember(entry, "assignment"));
+}
+
+bool entryProvidesWorkEvidence(const Json& entry) {
+    std::string_view assignment = textMember(entry, "assignment");
+    if (assignment.empty()) {
+        return false;
+    }
+    if (isTimeRequiredAssignment(assignment)) {
+        return hasValidTimeRange(entry);
+    }
+    if (assignment == "Klassenfahrt") {
+        bool fromGiven = isTimeGiven(memberOf(entry, "from"));
+        bool toGiven = isTimeGiven(memberOf(entry, "to"));
+        return (!fromGiven && !toGiven) || hasValidTimeRange(entry);
+    }
+    return assignment == "Übernachtung";
+}
+
+bool isWorkerFullDayAbsence(const Json& entry) {
+    return isWorkerFullDayAbsence(std::string_view(textMember(entry, "assignment")));
+}
+
+bool isActualWorkEntry(const Json& entry) {
+    std::string_view assignment = textMember(entry, "assignment");
+    if (assignment.empty()) {
+        return false;
+    }
+    const Json& excluded = memberOf(entry, "excludedFromAccounting");
+    if (excluded.is_boolean() && excluded.get<bool>()) {
+        return false;
+    }
+    if (isWorkerFullDayAbsence(assignment) || isStudentAbsenceAssignment(assignment)) {
+        return false;
+    }
+    return entryProvidesWorkEvidence(entry);
+}
+
+bool isAutomaticScheduleEntry(const Json& entry) {
+    if (textMember(entry, "assignment") != "Schulassistenz") {
+        return false;
+    }
+    const Json& derived = memberOf(entry, "scheduleDerived");
+    return (derived.is_boolean() && derived.get<bool>()) ||
+           isValidScheduleHours(memberOf(entry, "scheduleHours"));
+}
+
+Json computeEntry(const Json& entry, DayPlanCache& plan) {
+    const Json& state = plan.state();
+    Json computed = entry.is_object() ? entry : Json::object();
+    std::string date(textMember(entry, "date"));
+    std::string_view assignment = textMember(entry, "assignment");
+
+    int grossMinutes = grossMinutesOf(entry);
+    double grossHours = grossMinutes / 60.0;
+    double hours = grossHours;
+
+    if (assignment == "Schulassistenz" && isAutomaticScheduleEntry(entry) &&
+        isValidScheduleHours(memberOf(entry, "scheduleHours"))) {
+        // The planned hours stored when the entry was created from the timetable.
+        hours = memberOf(entry, "scheduleHours").get<double>();
+    } else if (isAbsenceAssignment(assignment)) {
+        hours = plan.isAccountingDate(date) ? dailyContractHours(state, date) : 0.0;
+    } else if (isSickAssignment(assignment)) {
+        hours = sicknessCreditHoursForDate(plan, date);
+    } else if (assignment == "Klassenfahrt") {
+        bool fromGiven = isTimeGiven(memberOf(entry, "from"));
+        bool toGiven = isTimeGiven(memberOf(entry, "to"));
+        if (!fromGiven && !toGiven) {
+            hours = CLASS_TRIP_MAX_HOURS;
+        } else if (grossMinutes > 0) {
+            hours = std::min(CLASS_TRIP_MAX_HOURS, grossHours);
+        } else {
+            hours = 0.0;
+        }
+    } else if (assignment == "Übernachtung") {
+        hours = CLASS_TRIP_MAX_HOURS;
+    }
+
+    std::string reason = entryAccountingExclusionReason(state, date);
+    if (!reason.empty()) {
+        hours = 0.0;
+    }
+
+    computed["grossMinutes"] = grossMinutes;
+    computed["grossHours"] = jsonNumber(grossHours);
+    computed["pauseMinutes"] = jsonNumber(nonNegativeNumber(memberOf(entry, "pauseMinutes")));
+    computed["hours"] = jsonNumber(hours);
+    computed["excludedFromAccounting"] = !reason.empty();
+    computed["accountingExclusionReason"] = reason;
+    return computed;
+}
+
+Json computeEntry(const Json& entry, const Json& state) {
+    DayPlanCache plan(state);
+    return computeEntry(entry, plan);
+}
+
+} // namespace taktwerk

@@ -1,0 +1,216 @@
+#include "calculations/month.h"
+
+#include "calculations/accountingWindow.h"
+#include "calculations/assignmentCategories.h"
+#include "calculations/assignmentHours.h"
+#include "calculations/calculationVersion.h"
+#include "calculations/closedMonths.h"
+#include "calculations/contracts.h"
+#include "calculations/dailyBreaks.h"
+#include "calculations/dayCredit.h"
+#include "calculations/entryGrouping.h"
+#include "calculations/jsonNumber.h"
+#include "calculations/monthCounters.h"
+#include "calculations/numbers.h"
+#include "calculations/recordAccess.h"
+#include "calculations/rules/monthWarnings.h"
+#include "calculations/schoolYearMonths.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+
+namespace taktwerk {
+
+namespace {
+
+Json stringList(const std::vector<std::string>& values) {
+    Json list = Json::array();
+    for (const std::string& value : values) {
+        list.push_back(value);
+    }
+    return list;
+}
+
+Json weekdayList(const std::vector<int>& weekdays) {
+    Json list = Json::array();
+    for (int weekday : weekdays) {
+        list.push_back(weekday);
+    }
+    return list;
+}
+
+Json planDay(const std::optional<ResolvedSlot>& slot) {
+    Json day = Json::object();
+    day["from"] = slot ? slot->from : std::string();
+    day["to"] = slot ? slot->to : std::string();
+    day["pauseMinutes"] = slot ? slot->pauseMinutes : 0;
+    day["hours"] = jsonNumber(slot ? slot->hours : 0.0);
+    day["special"] = slot ? slot->special : std::string();
+    return day;
+}
+
+bool isClosedSettings(const Json& settings) {
+    const Json& closed = memberOf(settings, "closed");
+    return closed.is_boolean() && closed.get<bool>();
+}
+
+} // namespace
+
+double plannedAbsenceHoursForMonth(DayPlanCache& plan, const EntryRefs& monthEntries) {
+    std::set<std::string> dates;
+    for (const Json* entry : monthEntries) {
+        if (!isAbsenceAssignment(textMember(*entry, "assignment"))) {
+            continue;
+        }
+        std::string date(textMember(*entry, "date"));
+        // Leave on a planned school day is already part of the schedule plan hours.
+        if (plan.isAccountingDate(date) && plan.plannedHours(date) == 0) {
+            dates.insert(date);
+        }
+    }
+    double hours = 0.0;
+    for (const std::string& date : dates) {
+        hours += dailyContractHours(plan.state(), date);
+    }
+    return hours;
+}
+
+double plannedAbsenceHoursForMonth(const Json& state, const Json& monthEntries) {
+    DayPlanCache plan(state);
+    return plannedAbsenceHoursForMonth(plan, entryRefs(monthEntries));
+}
+
+Json computeLiveMonth(AccountingContext& context, std::string_view monthKey, std::string_view today) {
+    const Json& state = context.state();
+    DayPlanCache& plan = context.plan();
+    const Json& settings = memberOf(memberOf(state, "monthSettings"), monthKey);
+    const MonthMeta meta = getMonthMeta(state, monthKey);
+    const std::vector<std::string> dates = getMonthDates(meta.year, meta.month);
+    const std::vector<std::string> accountingDates = getAccountingDates(state, meta, dates);
+
+    // Every entry dated in this month, whatever list stores it.
+    Json computed = Json::array();
+    for (const Json& entry : listMember(context.schoolYearEntries(), meta.key)) {
+        computed.push_back(computeEntry(entry, plan));
+    }
+    computed = applyAutomaticDailyBreaks(computed);
+    const EntryRefs entries = entryRefs(computed);
+
+    std::unordered_map<std::string, EntryRefs> byDate;
+    for (const auto& [date, day] : groupEntriesByDate(entries)) {
+        byDate.emplace(date, day);
+    }
+    const EntryRefs noEntries;
+    std::vector<DayCredit> credits;
+    credits.reserve(dates.size());
+    Json dailyCredits = Json::array();
+    Json planByDate = Json::object();
+    double schedulePlanHours = 0.0;
+    double actualHours = 0.0;
+    double planActualDifference = 0.0;
+    double studentAbsenceHours = 0.0;
+    double substitutionHours = 0.0;
+    for (const std::string& date : dates) {
+        auto found = byDate.find(date);
+        const EntryRefs& day = found != byDate.end() ? found->second : noEntries;
+        substitutionHours += substitutionHoursForDay(plan, date, day);
+        DayCredit credit = computeDayCredit(plan, date, day);
+        schedulePlanHours += credit.plannedHoursRaw;
+        actualHours += credit.creditedHoursRaw;
+        planActualDifference += credit.planActualDifferenceHoursRaw;
+        studentAbsenceHours += credit.studentAbsenceHoursRaw;
+        dailyCredits.push_back(toJson(credit));
+        credits.push_back(std::move(credit));
+        planByDate[date] = planDay(plan.slot(date));
+    }
+
+    Json byAssignment = applyCategoryCreditAdjustments(buildAssignmentHours(entries), entries, credits);
+    byAssignment["Vertretung"] = substitutionHours;
+    for (auto& [kind, hours] : byAssignment.items()) {
+        hours = jsonNumber(round2(finiteNumber(hours)));
+    }
+
+    const std::string& referenceDate = accountingDates.empty() ? dates.front() : accountingDates.front();
+    Json hoursVariants = Json::array();
+    Json weekdayVariants = Json::array();
+    std::vector<double> seenHours;
+    std::vector<std::vector<int>> seenWeekdays;
+    double contractTarget = 0.0;
+    for (const std::string& date : accountingDates) {
+        contractTarget += dailyContractHours(state, date);
+        double weekly = round2(contractHoursForDate(state, date));
+        if (std::find(seenHours.begin(), seenHours.end(), weekly) == seenHours.end()) {
+            seenHours.push_back(weekly);
+            hoursVariants.push_back(jsonNumber(weekly));
+        }
+        std::vector<int> weekdays = regularWorkweekDays(state, date);
+        if (std::find(seenWeekdays.begin(), seenWeekdays.end(), weekdays) == seenWeekdays.end()) {
+            weekdayVariants.push_back(weekdayList(weekdays));
+            seenWeekdays.push_back(std::move(weekdays));
+        }
+    }
+
+    const double plannedAbsence = plannedAbsenceHoursForMonth(plan, entries);
+    const double paidPlus = nonNegativeNumber(memberOf(settings, "paidPlusHours"));
+    const std::vector<std::string> warnings =
+        buildWarnings(plan, context.vacationStatus(), meta, dates, entries, today);
+    Json absenceDays = toJson(countAbsenceDays(plan, entries));
+    const int studentAbsenceDays = countStudentAbsenceDays(entries);
+    const int substitutionDays = countValidTimedAssignmentDays(entries, "Vertretung");
+
+    Json result = Json::object();
+    result["key"] = std::string(monthKey);
+    result["label"] = meta.label + " " + std::to_string(meta.year);
+    result["year"] = meta.year;
+    result["month"] = meta.month;
+    result["dates"] = stringList(dates);
+    result["accountingDates"] = stringList(accountingDates);
+    result["entries"] = std::move(computed);
+    result["dailyCredits"] = std::move(dailyCredits);
+    result["planByDate"] = std::move(planByDate);
+    result["contractHoursPerWeek"] = jsonNumber(round2(contractHoursForDate(state, referenceDate)));
+    result["contractHoursPerWeekVariants"] = std::move(hoursVariants);
+    result["workWeekdays"] = weekdayList(regularWorkweekDays(state, referenceDate));
+    result["workWeekdayVariants"] = std::move(weekdayVariants);
+    result["calculationVersion"] = CURRENT_CALCULATION_VERSION;
+    result["contractTargetHours"] = jsonNumber(round2(contractTarget));
+    result["schedulePlanHours"] = jsonNumber(round2(schedulePlanHours));
+    result["plannedAbsenceHours"] = jsonNumber(round2(plannedAbsence));
+    result["planHours"] = jsonNumber(round2(schedulePlanHours + plannedAbsence));
+    result["targetHours"] = jsonNumber(round2(contractTarget));
+    result["actualHours"] = jsonNumber(round2(actualHours));
+    result["paidPlusHours"] = jsonNumber(round2(paidPlus));
+    result["monthSaldo"] = jsonNumber(round2(actualHours - contractTarget - paidPlus));
+    result["closed"] = isClosedSettings(settings);
+    result["byAssignment"] = std::move(byAssignment);
+    result["absenceDays"] = std::move(absenceDays);
+    result["studentAbsenceDays"] = studentAbsenceDays;
+    result["planActualDifferenceHours"] = jsonNumber(round2(planActualDifference));
+    result["studentAbsenceHours"] = jsonNumber(round2(studentAbsenceHours));
+    result["substitutionDays"] = substitutionDays;
+    result["substitutionHours"] = jsonNumber(round2(substitutionHours));
+    result["warnings"] = stringList(warnings);
+    return result;
+}
+
+Json computeMonth(AccountingContext& context, std::string_view monthKey, std::string_view today) {
+    const Json& settings = memberOf(memberOf(context.state(), "monthSettings"), monthKey);
+    if (isClosedSettings(settings)) {
+        const Json& snapshot = memberOf(settings, "closedSnapshot");
+        if (closedSnapshotIsComplete(snapshot)) {
+            // Nothing is recomputed: the snapshot keeps its own version, warnings and balance.
+            Json frozen = snapshot;
+            frozen["closed"] = true;
+            return frozen;
+        }
+    }
+    return computeLiveMonth(context, monthKey, today);
+}
+
+Json computeMonth(const Json& state, std::string_view monthKey, std::string_view today) {
+    AccountingContext context(state);
+    return computeMonth(context, monthKey, today);
+}
+
+} // namespace taktwerk
