@@ -349,7 +349,8 @@ Json toJson(const ICalParseResult& result) {
             blocks.push_back({{"start", block.start}, {"end", block.end}, {"dayCount", block.dayCount}});
         }
         record["blocks"] = std::move(blocks);
-        for (auto& [key, value] : toJson(calendar.completeness).items()) {
+        Json completeness = toJson(calendar.completeness);
+        for (auto& [key, value] : completeness.items()) {
             record[key] = value;
         }
         calendars.push_back(std::move(record));
