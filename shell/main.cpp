@@ -1,6 +1,50 @@
-#include <cstdio>
+// Entry of taktwerk: reads the command line, opens the local store and runs the
+// desktop window or browser mode around the one application core.
+#include "app/application.h"
+#include "app/clock.h"
+#include "common/commandLine.h"
+#include "security/localStore.h"
+#include "server/httpServer.h"
 
-int main() {
-    std::fputs("error while running taktwerk: not built yet\n", stderr);
+#ifdef TAKTWERK_DESKTOP
+#include "desktop/desktopShell.h"
+#endif
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    using namespace taktwerk;
+    auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.commandLine) {
+        std::fprintf(stderr, "error while running taktwerk: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    const CommandLine& commandLine = *parsed.commandLine;
+
+    // A store that cannot be opened is reported, never repaired: the application
+    // still starts and shows the message, and the file stays as it is.
+    std::unique_ptr<LocalStore> store;
+    std::string storeError;
+    if (auto opened = LocalStore::openDefault()) {
+        store = std::move(opened).value();
+    } else {
+        storeError = opened.error();
+        std::fprintf(stderr, "Taktwerk: %s\n", storeError.c_str());
+    }
+
+    SystemClock clock;
+    Application application(clock, store.get(), storeError);
+    if (commandLine.mode == ShellMode::Serve) {
+        return runHttpServer(application, commandLine.port);
+    }
+#ifdef TAKTWERK_DESKTOP
+    return runDesktop(application, commandLine.mode == ShellMode::SmokeTest);
+#else
+    std::fputs("error while running taktwerk: ohne Desktop-Fenster gebaut; bitte --serve verwenden\n",
+               stderr);
     return 1;
+#endif
 }

@@ -1,0 +1,161 @@
+#include "desktop/desktopShell.h"
+
+#include "app/appVersion.h"
+#include "assetTable.h"
+#include "desktop/downloads.h"
+#include "desktop/schemeHandler.h"
+#include "desktop/smokeTest.h"
+
+#include <cstdio>
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <string>
+#include <webkit2/webkit2.h>
+
+namespace taktwerk {
+
+namespace {
+
+constexpr const char* APPLICATION_ID = "de.taktwerk.app";
+constexpr int WINDOW_WIDTH = 1280;
+constexpr int WINDOW_HEIGHT = 860;
+constexpr int MINIMUM_WIDTH = 1080;
+constexpr int MINIMUM_HEIGHT = 720;
+
+struct DesktopRun {
+    Application& application;
+    bool smokeTest;
+    SchemeHandler scheme;
+    GtkWindow* window = nullptr;
+    int exitStatus = 0;
+    std::string failure;
+};
+
+GdkPixbuf* windowIcon() {
+    auto asset = findAsset("/icon-32.png");
+    if (!asset) {
+        return nullptr;
+    }
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    GdkPixbuf* icon = nullptr;
+    if (gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(asset->content.data()),
+                                asset->content.size(), nullptr) &&
+        gdk_pixbuf_loader_close(loader, nullptr)) {
+        icon = gdk_pixbuf_loader_get_pixbuf(loader);
+        g_object_ref(icon);
+    }
+    g_object_unref(loader);
+    return icon;
+}
+
+// The page may navigate only within the application's own scheme; links elsewhere
+// and new windows are refused, so nothing is ever loaded from the network.
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                        gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        return FALSE;
+    }
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitURIRequest* request = webkit_navigation_action_get_request(
+        webkit_navigation_policy_decision_get_navigation_action(navigation));
+    const char* uri = webkit_uri_request_get_uri(request);
+    bool own = g_str_has_prefix(uri, "taktwerk://app/");
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || !own) {
+        webkit_policy_decision_ignore(decision);
+    } else {
+        webkit_policy_decision_use(decision);
+    }
+    return TRUE;
+}
+
+gboolean onStopSignal(gpointer data) {
+    auto* run = static_cast<DesktopRun*>(data);
+    if (run->window != nullptr) {
+        gtk_window_close(run->window);
+    }
+    return G_SOURCE_CONTINUE;
+}
+
+void onWindowDestroyed(GtkWidget*, gpointer data) {
+    auto* run = static_cast<DesktopRun*>(data);
+    run->window = nullptr;
+    run->scheme.close();
+}
+
+void onActivate(GtkApplication* gtkApplication, gpointer data) {
+    auto* run = static_cast<DesktopRun*>(data);
+    if (run->window != nullptr) {
+        // A second start of the program hands over to this window.
+        gtk_window_present(run->window);
+        return;
+    }
+    WebKitWebsiteDataManager* dataManager = webkit_website_data_manager_new_ephemeral();
+    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(dataManager);
+    g_object_unref(dataManager);
+    run->scheme.registerWith(context);
+
+    GtkWidget* window = gtk_application_window_new(gtkApplication);
+    run->window = GTK_WINDOW(window);
+    gtk_window_set_title(run->window, std::string(PRODUCT_NAME).c_str());
+    gtk_window_set_role(run->window, "main");
+    gtk_window_set_default_size(run->window, WINDOW_WIDTH, WINDOW_HEIGHT);
+    gtk_window_set_resizable(run->window, TRUE);
+    GdkGeometry minimum{};
+    minimum.min_width = MINIMUM_WIDTH;
+    minimum.min_height = MINIMUM_HEIGHT;
+    gtk_window_set_geometry_hints(run->window, nullptr, &minimum, GDK_HINT_MIN_SIZE);
+    if (GdkPixbuf* icon = windowIcon()) {
+        gtk_window_set_icon(run->window, icon);
+        g_object_unref(icon);
+    }
+    handleDownloads(context, run->window);
+
+    GtkWidget* webView = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
+    g_object_unref(context);
+    if (webView == nullptr) {
+        run->failure = "die Web-Ansicht kann nicht erzeugt werden";
+        gtk_widget_destroy(window);
+        return;
+    }
+    g_signal_connect(webView, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
+    g_signal_connect(window, "destroy", G_CALLBACK(onWindowDestroyed), run);
+    if (run->smokeTest) {
+        runSmokeTest(WEBKIT_WEB_VIEW(webView), run->window, &run->exitStatus);
+    }
+    gtk_container_add(GTK_CONTAINER(window), webView);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(webView), START_URI);
+    gtk_widget_show_all(window);
+    gtk_window_present(run->window);
+}
+
+} // namespace
+
+int runDesktop(Application& application, bool smokeTest) {
+    if (!gtk_init_check(nullptr, nullptr)) {
+        std::fputs("error while running taktwerk: das Fenster kann nicht geöffnet werden (keine Anzeige "
+                   "verfügbar); ohne Anzeige bitte --serve verwenden\n",
+                   stderr);
+        return 1;
+    }
+    DesktopRun run{application, smokeTest, SchemeHandler(application), nullptr, 0, {}};
+    // Where a session bus exists, a second start raises this window and ends; the
+    // smoke test never hands over to a running instance.
+    GtkApplication* gtkApplication = gtk_application_new(
+        APPLICATION_ID, smokeTest ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS);
+    g_signal_connect(gtkApplication, "activate", G_CALLBACK(onActivate), &run);
+    guint interrupt = g_unix_signal_add(SIGINT, onStopSignal, &run);
+    guint terminate = g_unix_signal_add(SIGTERM, onStopSignal, &run);
+    int status = g_application_run(G_APPLICATION(gtkApplication), 0, nullptr);
+    g_source_remove(interrupt);
+    g_source_remove(terminate);
+    g_object_unref(gtkApplication);
+    run.scheme.close();
+    application.shutdown();
+    if (!run.failure.empty()) {
+        std::fprintf(stderr, "error while running taktwerk: %s\n", run.failure.c_str());
+        return 1;
+    }
+    return status != 0 ? status : run.exitStatus;
+}
+
+} // namespace taktwerk

@@ -1,0 +1,93 @@
+#include "desktop/smokeTest.h"
+
+#include "common/contentSecurityPolicy.h"
+
+#include <cstdio>
+#include <string>
+
+namespace taktwerk {
+
+namespace {
+
+struct SmokeRun {
+    GtkWindow* window;
+    int* exitStatus;
+    bool started = false;
+};
+
+// Runs in the page; resolves with a one-line description or rejects with the reason.
+std::string smokeScript() {
+    return R"JS(
+const waitFor = (test, what) => new Promise((resolve, reject) => {
+    const start = Date.now();
+    const step = () => {
+        const value = test();
+        if (value) { resolve(value); }
+        else if (Date.now() - start > 15000) { reject(new Error('timeout waiting for ' + what)); }
+        else { setTimeout(step, 50); }
+    };
+    step();
+});
+await waitFor(() => document.documentElement.dataset.answers, 'the first answer');
+const page = await fetch('index.html');
+if (page.headers.get('Content-Security-Policy') !== expectedPolicy) {
+    throw new Error('policy header is ' + page.headers.get('Content-Security-Policy'));
+}
+const missing = await fetch('no-such-file.txt');
+if (missing.status !== 404) { throw new Error('unknown path answered ' + missing.status); }
+const before = Number(document.documentElement.dataset.answers);
+document.querySelector('[data-view="help"]').click();
+await waitFor(() => Number(document.documentElement.dataset.answers) > before, 'the answer to the click');
+const status = document.getElementById('saveState').textContent;
+const help = !document.getElementById('helpView').hidden;
+if (!help && !status.startsWith('Bitte bestätigen')) { throw new Error('click had no effect: ' + status); }
+return help ? 'help view shown' : 'warnings page kept: ' + status;
+)JS";
+}
+
+void onScriptDone(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* run = static_cast<SmokeRun*>(data);
+    GError* error = nullptr;
+    JSCValue* value =
+        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (value == nullptr) {
+        std::fprintf(stderr, "smoke test failed: %s\n", error != nullptr ? error->message : "unknown");
+        g_clear_error(&error);
+        *run->exitStatus = 1;
+    } else {
+        gchar* text = jsc_value_to_string(value);
+        std::printf("smoke test passed: %s\n", text);
+        std::fflush(stdout);
+        g_free(text);
+        g_object_unref(value);
+        *run->exitStatus = 0;
+    }
+    gtk_window_close(run->window);
+}
+
+void onLoadChanged(WebKitWebView* webView, WebKitLoadEvent event, gpointer data) {
+    auto* run = static_cast<SmokeRun*>(data);
+    if (event != WEBKIT_LOAD_FINISHED || run->started) {
+        return;
+    }
+    run->started = true;
+    std::string script = smokeScript();
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, "expectedPolicy", "s", std::string(CONTENT_SECURITY_POLICY).c_str());
+    webkit_web_view_call_async_javascript_function(
+        webView, script.c_str(), static_cast<gssize>(script.size()), g_variant_dict_end(&arguments), nullptr,
+        nullptr, nullptr, onScriptDone, run);
+}
+
+} // namespace
+
+void runSmokeTest(WebKitWebView* webView, GtkWindow* window, int* exitStatus) {
+    *exitStatus = 1; // until the script reports success
+    auto* run = new SmokeRun{window, exitStatus};
+    g_signal_connect_data(
+        webView, "load-changed", G_CALLBACK(onLoadChanged), run,
+        [](gpointer data, GClosure*) { delete static_cast<SmokeRun*>(data); }, GConnectFlags(0));
+}
+
+} // namespace taktwerk

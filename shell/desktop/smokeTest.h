@@ -1,0 +1,16 @@
+// The desktop smoke test run by `taktwerk --smoke-test`: once the page has loaded
+// through the custom scheme, a script in the page waits for the core's first answer,
+// checks the policy header and the not-found answer of the scheme, clicks the
+// navigation button "Hilfe" and waits for the core's answer to that click. The
+// result goes to standard output, then the window is closed like a user would.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+namespace taktwerk {
+
+// Starts the check when the web view has finished loading; sets *exitStatus.
+void runSmokeTest(WebKitWebView* webView, GtkWindow* window, int* exitStatus);
+
+} // namespace taktwerk

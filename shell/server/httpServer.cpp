@@ -1,0 +1,146 @@
+#include "server/httpServer.h"
+
+#include "common/requestDispatch.h"
+#include "server/accessGuard.h"
+#include "server/timerThread.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <httplib.h>
+#include <thread>
+#include <unistd.h>
+
+namespace taktwerk {
+
+namespace {
+
+// Large enough for a backup file or an iCal file of 10 MiB sent as JSON text.
+constexpr std::size_t MAX_REQUEST_BYTES = 32 * 1024 * 1024;
+
+GuardedRequest guardedRequest(const httplib::Request& request) {
+    GuardedRequest guarded{request.method,
+                           request.path,
+                           request.get_header_value("Host"),
+                           request.get_header_value("Origin"),
+                           request.get_header_value("Sec-Fetch-Site"),
+                           request.get_header_value("Cookie"),
+                           std::nullopt};
+    if (request.has_param("token")) {
+        guarded.token = request.get_param_value("token");
+    }
+    return guarded;
+}
+
+void writeResponse(const ShellResponse& shellResponse, httplib::Response& response) {
+    response.status = shellResponse.status;
+    for (const auto& [name, value] : RequestDispatcher::headersFor(shellResponse)) {
+        response.set_header(name, value);
+    }
+    response.set_content(shellResponse.body, shellResponse.contentType);
+}
+
+// SIGINT and SIGTERM may reach any thread, including threads that libraries start
+// before main(); the handler only writes to a pipe, and one thread reading that pipe
+// stops the server in an orderly way (pending save written).
+int stopPipe[2] = {-1, -1};
+
+extern "C" void onStopSignal(int) {
+    char byte = 1;
+    [[maybe_unused]] ssize_t written = write(stopPipe[1], &byte, 1);
+}
+
+bool installStopSignals() {
+    if (pipe(stopPipe) != 0) {
+        return false;
+    }
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
+}
+
+} // namespace
+
+int runHttpServer(Application& application, int port) {
+    if (!installStopSignals()) {
+        std::fputs("error while running taktwerk: Signale können nicht eingerichtet werden\n", stderr);
+        return 1;
+    }
+    AccessGuard guard(randomToken(), randomToken());
+    RequestDispatcher dispatcher(application);
+    httplib::Server server;
+    server.set_payload_max_length(MAX_REQUEST_BYTES);
+    // Idle browser connections are dropped soon, so stopping never waits long for them.
+    server.set_keep_alive_timeout(1);
+
+    server.set_pre_routing_handler([&](const httplib::Request& request, httplib::Response& response) {
+        switch (guard.check(guardedRequest(request))) {
+        case AccessVerdict::Allow:
+            return httplib::Server::HandlerResponse::Unhandled;
+        case AccessVerdict::TradeToken:
+            response.status = 303;
+            response.set_header("Set-Cookie", guard.sessionCookie());
+            response.set_header("Location", "/");
+            response.set_header("Cache-Control", "no-store");
+            response.set_header("Referrer-Policy", "no-referrer");
+            return httplib::Server::HandlerResponse::Handled;
+        case AccessVerdict::Forbid:
+            break;
+        }
+        response.status = 403;
+        response.set_content("", "text/plain");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+
+    auto handle = [&](const httplib::Request& request, httplib::Response& response) {
+        ShellResponse answer = dispatcher.handle({request.method, request.path, request.body});
+        if (answer.pollPending) {
+            answer = RequestDispatcher::pollResponse(application.waitForPoll(request.body, POLL_WAIT));
+        }
+        writeResponse(answer, response);
+    };
+    server.Get(".*", handle);
+    server.Post(".*", handle);
+
+    TimerThread timers(application);
+    application.setWakeHandler([&timers] { timers.wake(); });
+
+    int boundPort = port == 0 ? server.bind_to_any_port("127.0.0.1") : port;
+    if (port != 0 && !server.bind_to_port("127.0.0.1", port)) {
+        boundPort = -1;
+    }
+    if (boundPort <= 0) {
+        application.setWakeHandler(nullptr);
+        std::fprintf(stderr, "error while running taktwerk: Port %d auf 127.0.0.1 ist nicht verfügbar\n",
+                     port);
+        return 1;
+    }
+    guard.setPort(boundPort);
+
+    std::thread signalWaiter([&] {
+        char byte = 0;
+        while (read(stopPipe[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        application.closePolls();
+        server.stop();
+    });
+
+    std::printf("Taktwerk läuft: http://127.0.0.1:%d/?token=%s\n", boundPort, guard.token().c_str());
+    std::fflush(stdout);
+    bool listened = server.listen_after_bind();
+
+    // Wake the signal thread if the server ended for another reason.
+    onStopSignal(0);
+    signalWaiter.join();
+    application.setWakeHandler(nullptr);
+    timers.stop();
+    application.shutdown();
+    if (!listened) {
+        std::fprintf(stderr, "error while running taktwerk: der Server wurde unerwartet beendet\n");
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace taktwerk

@@ -1,0 +1,88 @@
+#include "app/actions.h"
+
+#include "app/controller.h"
+#include "app/viewCatalogue.h"
+#include "calculations/catalogues.h"
+#include "security/systemNotices.h"
+
+#include <algorithm>
+#include <array>
+
+namespace taktwerk {
+
+namespace {
+
+Failure missingArgument(std::string_view name) {
+    return Failure{"Die Anfrage ist unvollständig: " + std::string(name) + " fehlt."};
+}
+
+constexpr std::array<std::string_view, 5> WARNING_FILTERS{"all", "error", "warning", "notice", "config"};
+
+} // namespace
+
+const ActionHandler* ActionRegistry::find(std::string_view name) const {
+    auto handler = m_handlers.find(name);
+    return handler == m_handlers.end() ? nullptr : &handler->second;
+}
+
+void registerControllerActions(ActionRegistry& registry) {
+    registry.add("init", [](Controller& controller, const ActionRequest&) -> Status {
+        controller.startPage();
+        return {};
+    });
+    registry.add("switchView", [](Controller& controller, const ActionRequest& request) -> Status {
+        auto view = request.argument("view");
+        if (!view) {
+            return missingArgument("view");
+        }
+        // An unknown view name is not an error: it becomes the dashboard.
+        controller.switchView(*view);
+        return {};
+    });
+    registry.add("selectMonth", [](Controller& controller, const ActionRequest& request) -> Status {
+        auto key = request.textValue();
+        if (!key) {
+            return missingArgument("value");
+        }
+        if (monthIndex(*key) < 0) {
+            return Failure{"Unbekannter Monat: " + printableName(*key) + "."};
+        }
+        controller.selectMonth(*key);
+        return {};
+    });
+    registry.add("acknowledgeSystemNotice",
+                 [](Controller& controller, const ActionRequest& request) -> Status {
+                     auto id = request.argument("noticeId");
+                     if (!id) {
+                         return missingArgument("noticeId");
+                     }
+                     if (findSystemNotice(*id) == nullptr) {
+                         return Failure{"Unbekannter Hinweis: " + printableName(*id) + "."};
+                     }
+                     controller.acknowledgeNotice(*id);
+                     return {};
+                 });
+    registry.add("leaveNoticeCompletion", [](Controller& controller, const ActionRequest&) -> Status {
+        controller.leaveNoticeCompletion();
+        return {};
+    });
+    registry.add("setWarningFilter", [](Controller& controller, const ActionRequest& request) -> Status {
+        auto filter = request.argument("filter");
+        if (!filter) {
+            return missingArgument("filter");
+        }
+        if (std::find(WARNING_FILTERS.begin(), WARNING_FILTERS.end(), *filter) == WARNING_FILTERS.end()) {
+            return Failure{"Unbekannter Filter: " + printableName(*filter) + "."};
+        }
+        controller.setWarningFilter(*filter);
+        return {};
+    });
+}
+
+ActionRegistry applicationActions() {
+    ActionRegistry registry;
+    registerControllerActions(registry);
+    return registry;
+}
+
+} // namespace taktwerk

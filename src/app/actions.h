@@ -1,0 +1,38 @@
+// The actions the page can ask for, by the name in the control's data-action.
+// A handler first checks its arguments and returns a failure (a German message)
+// for a malformed request before it changes anything; the router then answers
+// with that message and discards whatever the handler wrote.
+#pragma once
+
+#include "app/actionRequest.h"
+#include "security/result.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace taktwerk {
+
+class Controller;
+
+using ActionHandler = std::function<Status(Controller&, const ActionRequest&)>;
+
+class ActionRegistry {
+  public:
+    void add(std::string name, ActionHandler handler) { m_handlers[std::move(name)] = std::move(handler); }
+    // The handler of this action, or nullptr.
+    const ActionHandler* find(std::string_view name) const;
+
+  private:
+    std::map<std::string, ActionHandler, std::less<>> m_handlers;
+};
+
+// init (page start), switchView, selectMonth, acknowledgeSystemNotice,
+// leaveNoticeCompletion, setWarningFilter.
+void registerControllerActions(ActionRegistry& registry);
+
+// Every action of the application.
+ActionRegistry applicationActions();
+
+} // namespace taktwerk

@@ -1,0 +1,99 @@
+#include "app/application.h"
+
+namespace taktwerk {
+
+Application::Application(const Clock& clock, LocalStore* store, std::string storeError)
+    : m_timers(clock), m_controller(clock, m_timers, store, std::move(storeError)),
+      m_router(m_controller, applicationActions()) {}
+
+ApiReply Application::action(std::string_view body) {
+    ApiReply reply;
+    {
+        std::lock_guard lock(m_mutex);
+        RoutedAnswer routed = m_router.runAction(body);
+        reply = {routed.httpStatus, toWireJson(routed.answer.toJson(m_pushLog.nextSequence()))};
+    }
+    wake();
+    return reply;
+}
+
+std::uint64_t Application::pollSince(std::string_view body) {
+    Json json = Json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
+    if (json.is_object() && json.contains("since") && json["since"].is_number_unsigned()) {
+        return json["since"].get<std::uint64_t>();
+    }
+    return 0;
+}
+
+std::optional<std::string> Application::pollNow(std::string_view body) {
+    std::uint64_t since = pollSince(body);
+    std::lock_guard lock(m_mutex);
+    if (!m_pushLog.hasNewerThan(since)) {
+        return std::nullopt;
+    }
+    return toWireJson(m_pushLog.replySince(since));
+}
+
+std::string Application::waitForPoll(std::string_view body, std::chrono::milliseconds maxWait) {
+    std::uint64_t since = pollSince(body);
+    std::unique_lock lock(m_mutex);
+    m_pushed.wait_for(lock, maxWait, [&] { return m_pollsClosed || m_pushLog.hasNewerThan(since); });
+    return toWireJson(m_pushLog.replySince(since));
+}
+
+std::string Application::emptyPollReply() {
+    std::lock_guard lock(m_mutex);
+    return toWireJson(Json{{"sequence", m_pushLog.sequence()}, {"answers", Json::array()}});
+}
+
+void Application::tick() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_timers.runDue();
+        Answer background = m_controller.takeAnswer();
+        if (!background.isEmpty()) {
+            m_pushLog.push(std::move(background));
+            m_pushed.notify_all();
+        }
+    }
+    wake();
+}
+
+std::optional<std::chrono::steady_clock::time_point> Application::nextTimerDue() {
+    std::lock_guard lock(m_mutex);
+    return m_timers.nextDue();
+}
+
+void Application::setWakeHandler(std::function<void()> handler) {
+    std::lock_guard lock(m_mutex);
+    m_wakeHandler = std::move(handler);
+}
+
+void Application::closePolls() {
+    std::lock_guard lock(m_mutex);
+    m_pollsClosed = true;
+    m_pushed.notify_all();
+}
+
+void Application::setSaveTarget(SaveTarget* target) {
+    std::lock_guard lock(m_mutex);
+    m_controller.setSaveTarget(target);
+}
+
+void Application::shutdown() {
+    std::lock_guard lock(m_mutex);
+    m_controller.shutdown();
+}
+
+void Application::wake() {
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(m_mutex);
+        handler = m_wakeHandler;
+    }
+    if (handler) {
+        handler();
+    }
+}
+
+} // namespace taktwerk

@@ -1,0 +1,88 @@
+// The core as the shells see it: one controller behind one lock. The desktop window
+// and the HTTP server both call in here, from whatever thread they answer requests
+// on; every call is serialised, so the controller runs one action at a time.
+//
+// Timers: the application only keeps them. A shell asks nextTimerDue() and calls
+// tick() at that time; after every call that may have added timers or background
+// answers, the wake handler runs (outside the lock), so the shell can re-arm its wait
+// and answer pending polls.
+#pragma once
+
+#include "app/actions.h"
+#include "app/clock.h"
+#include "app/controller.h"
+#include "app/pushLog.h"
+#include "app/router.h"
+#include "app/timerQueue.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace taktwerk {
+
+class LocalStore;
+
+// How long a poll waits for a background answer before it answers empty.
+inline constexpr std::chrono::seconds POLL_WAIT{20};
+
+struct ApiReply {
+    int httpStatus;
+    std::string json;
+};
+
+class Application {
+  public:
+    // `store` may be null; `storeError` then tells the user why (status line).
+    Application(const Clock& clock, LocalStore* store, std::string storeError = {});
+
+    // One request of the page to api/action.
+    ApiReply action(std::string_view body);
+
+    // A poll (api/poll): the reply when background answers newer than the body's
+    // "since" exist, else nothing (the shell waits, see waitForPoll / emptyPollReply).
+    std::optional<std::string> pollNow(std::string_view body);
+    // Blocks up to `maxWait` for background answers; always returns a reply.
+    std::string waitForPoll(std::string_view body, std::chrono::milliseconds maxWait);
+    // The reply of a poll that found nothing within its wait.
+    std::string emptyPollReply();
+
+    void tick();
+    std::optional<std::chrono::steady_clock::time_point> nextTimerDue();
+    void setWakeHandler(std::function<void()> handler);
+
+    // Answers every waiting poll at once and makes later polls answer without waiting
+    // (the server is stopping).
+    void closePolls();
+
+    void setSaveTarget(SaveTarget* target);
+    // Writes a pending save; called when the window closes or the server stops.
+    void shutdown();
+
+    // Runs `work` on the controller under the lock (tests, and later tasks that finish
+    // slow work such as key derivation on the application's thread).
+    template <typename Work> auto withController(Work&& work) {
+        std::lock_guard lock(m_mutex);
+        return work(m_controller);
+    }
+
+  private:
+    static std::uint64_t pollSince(std::string_view body);
+    void wake();
+
+    std::mutex m_mutex;
+    std::condition_variable m_pushed;
+    TimerQueue m_timers;
+    Controller m_controller;
+    Router m_router;
+    PushLog m_pushLog;
+    std::function<void()> m_wakeHandler;
+    bool m_pollsClosed = false;
+};
+
+} // namespace taktwerk

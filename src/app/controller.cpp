@@ -1,0 +1,215 @@
+#include "app/controller.h"
+
+#include "app/appVersion.h"
+#include "app/navigation.h"
+#include "app/selectors.h"
+#include "app/viewCatalogue.h"
+#include "app/views/warningsView.h"
+#include "security/systemNotices.h"
+#include "state/stateDefaults.h"
+
+#include <utility>
+
+namespace taktwerk {
+
+Controller::Controller(const Clock& clock, TimerQueue& timers, LocalStore* store, std::string storeError)
+    : m_clock(clock), m_timers(timers), m_store(store), m_storeError(std::move(storeError)) {}
+
+void Controller::startPage() {
+    if (m_view.warningRefreshTimer) {
+        m_timers.cancel(*m_view.warningRefreshTimer);
+    }
+    m_view = ViewState{};
+    m_warningCache = WarningCache{};
+    m_noticeCompletionPending = false;
+    setStatus(m_storeError.empty() ? INITIAL_STATUS : m_storeError);
+    // Until the password flows exist the application is entered at once, with the
+    // record held in memory for the lifetime of the process.
+    if (!m_state) {
+        m_state = createDefaultState();
+    }
+    m_locked = false;
+    applyFrameState();
+    enterApplication();
+}
+
+void Controller::applyFrameState() {
+    m_answer.setHidden("authOverlay", !m_locked);
+    m_answer.setAttribute("authOverlay", "aria-hidden", m_locked ? "false" : "true");
+    m_answer.setHidden("appFrame", m_locked);
+    m_answer.setAttribute("appFrame", "aria-hidden", m_locked ? "true" : "false");
+    // The page shows the version that the core reports (info view), never a copy of its own.
+    m_answer.setAttribute("appFrame", "data-app-version", std::string(APP_VERSION));
+}
+
+void Controller::enterApplication() {
+    if (hasOpenNotices()) {
+        m_view.activeView = WARNINGS_VIEW;
+    }
+    populateSelectors();
+    render();
+}
+
+void Controller::populateSelectors() {
+    if (m_state) {
+        taktwerk::populateSelectors(*m_state, m_view.activeMonth, m_answer);
+    }
+}
+
+void Controller::switchView(std::string_view viewName) {
+    if (viewName != WARNINGS_VIEW && hasOpenNotices()) {
+        m_view.activeView = WARNINGS_VIEW;
+        setStatus(NOTICES_OPEN_STATUS);
+    } else {
+        m_view.activeView = viewByName(viewName).name;
+    }
+    render();
+}
+
+void Controller::render() {
+    if (!m_state || m_locked) {
+        return;
+    }
+    if (m_view.activeView == WARNINGS_VIEW && collectWarningItems().empty() && !m_noticeCompletionPending) {
+        m_view.activeView = DEFAULT_VIEW;
+    }
+    if (m_view.activeView != WARNINGS_VIEW && hasOpenNotices()) {
+        m_view.activeView = WARNINGS_VIEW;
+    }
+    const ViewInfo& active = viewByName(m_view.activeView);
+    m_view.activeView = active.name;
+    for (const ViewInfo& view : VIEWS) {
+        m_answer.setHidden(std::string(view.sectionId), view.name != active.name);
+    }
+    updateNavigationLockState();
+    if (active.renderer != nullptr) {
+        active.renderer(*this, m_answer);
+    }
+    if (active.name == WARNINGS_VIEW) {
+        const std::vector<WarningItem>& items = collectWarningItems();
+        renderWarningNavigation(items, m_answer);
+        renderWarningsView(items);
+    } else if (m_warningCache.revision == m_view.dataRevision) {
+        renderWarningNavigation(m_warningCache.items, m_answer);
+    } else {
+        scheduleWarningRefresh(WARNING_REFRESH_AFTER_RENDER);
+    }
+}
+
+void Controller::updateNavigationLockState() {
+    markNavigation(m_view.activeView, hasOpenNotices(), m_answer);
+}
+
+void Controller::invalidateDerivedCaches() {
+    ++m_view.dataRevision;
+    m_warningCache.revision = -1;
+}
+
+void Controller::scheduleWarningRefresh(std::chrono::milliseconds delay) {
+    if (!m_state || m_locked) {
+        return;
+    }
+    if (m_view.warningRefreshTimer) {
+        m_timers.cancel(*m_view.warningRefreshTimer);
+    }
+    long long revision = m_view.dataRevision;
+    m_view.warningRefreshTimer = m_timers.after(delay, [this, revision] {
+        m_view.warningRefreshTimer.reset();
+        // A newer change plans its own refresh; the warnings page renders the badge itself.
+        if (!m_state || m_locked || m_view.dataRevision != revision || m_view.activeView == WARNINGS_VIEW) {
+            return;
+        }
+        renderWarningNavigation(collectWarningItems(), m_answer);
+    });
+}
+
+void Controller::requestSave() {
+    invalidateDerivedCaches();
+    scheduleWarningRefresh(WARNING_REFRESH_AFTER_SAVE);
+    if (m_saveTarget != nullptr) {
+        m_saveTarget->requestSave();
+    }
+}
+
+void Controller::selectMonth(std::string_view monthKey) {
+    m_view.activeMonth = std::string(monthKey);
+    render();
+}
+
+void Controller::acknowledgeNotice(std::string_view noticeId) {
+    if (findSystemNotice(noticeId) == nullptr) {
+        return;
+    }
+    if (m_store == nullptr) {
+        setStatus(m_storeError);
+        return;
+    }
+    bool wasOpen = hasOpenNotices();
+    Status written = acknowledgeSystemNotice(*m_store, noticeId, isoTimestamp(m_clock.now()));
+    if (!written) {
+        setStatus(written.error());
+        return;
+    }
+    m_warningCache.revision = -1;
+    if (wasOpen && !hasOpenNotices()) {
+        m_noticeCompletionPending = true;
+    }
+    render();
+}
+
+void Controller::leaveNoticeCompletion() {
+    m_noticeCompletionPending = false;
+    switchView(DEFAULT_VIEW);
+}
+
+void Controller::setWarningFilter(std::string_view filter) {
+    m_view.warningFilter = std::string(filter);
+    if (m_state && !m_locked && m_view.activeView == WARNINGS_VIEW) {
+        renderWarningsView(collectWarningItems());
+    }
+}
+
+void Controller::renderWarningsView(const std::vector<WarningItem>& items) {
+    renderWarningsPage(items, WarningsPageState{m_view.warningFilter, m_noticeCompletionPending}, m_answer);
+}
+
+void Controller::setStatus(std::string text) {
+    m_status = text;
+    m_answer.setStatus(std::move(text));
+}
+
+Json Controller::readNoticeRecord() {
+    return m_store != nullptr ? readSystemNoticeState(*m_store) : Json::object();
+}
+
+bool Controller::hasOpenNotices() {
+    return hasOpenSystemNotices(readNoticeRecord());
+}
+
+const std::vector<WarningItem>& Controller::collectWarningItems() {
+    Json record = readNoticeRecord();
+    std::string stamp = record.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (m_warningCache.revision == m_view.dataRevision && m_warningCache.stamp == stamp) {
+        return m_warningCache.items;
+    }
+    m_warningCache.items = systemNoticeItems(record);
+    m_warningCache.revision = m_view.dataRevision;
+    m_warningCache.stamp = std::move(stamp);
+    return m_warningCache.items;
+}
+
+void Controller::shutdown() {
+    if (m_view.warningRefreshTimer) {
+        m_timers.cancel(*m_view.warningRefreshTimer);
+        m_view.warningRefreshTimer.reset();
+    }
+    if (m_saveTarget != nullptr) {
+        m_saveTarget->flush();
+    }
+}
+
+Answer Controller::takeAnswer() {
+    return std::exchange(m_answer, Answer{});
+}
+
+} // namespace taktwerk

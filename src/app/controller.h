@@ -1,0 +1,117 @@
+// The controller of the user interface: it holds the state record (while the
+// application is entered), the view state and the status line, switches views and
+// runs the render cycle. Every operation writes what changed on the page into the
+// answer under construction (takeAnswer()).
+//
+// All calls come from one thread at a time (Application serialises them), so the
+// controller has no locks of its own. Timer callbacks run through the TimerQueue on
+// that same thread.
+#pragma once
+
+#include "app/answer.h"
+#include "app/clock.h"
+#include "app/saveTarget.h"
+#include "app/timerQueue.h"
+#include "app/viewState.h"
+#include "app/warningItems.h"
+#include "calculations/json.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace taktwerk {
+
+class LocalStore;
+
+inline constexpr const char* INITIAL_STATUS = "Automatisch gespeichert";
+inline constexpr const char* NOTICES_OPEN_STATUS =
+    "Bitte bestätigen Sie zuerst die noch offenen wichtigen Hinweise.";
+inline constexpr std::chrono::milliseconds WARNING_REFRESH_AFTER_SAVE{700};
+inline constexpr std::chrono::milliseconds WARNING_REFRESH_AFTER_RENDER{250};
+
+class Controller {
+  public:
+    // `store` may be null when the local store could not be opened; `storeError` then
+    // says why and is shown in the status line.
+    Controller(const Clock& clock, TimerQueue& timers, LocalStore* store, std::string storeError = {});
+
+    // Page start: fresh view state, then the application is entered with the held
+    // state record (a fresh default record on the first start of the process).
+    void startPage();
+
+    // Enters the application with the current state record: the warnings page first
+    // while system notices are open, selectors filled, first render.
+    void enterApplication();
+
+    void populateSelectors();
+    // Changes the active view; refused to the warnings page while notices are open.
+    void switchView(std::string_view viewName);
+    // The render cycle.
+    void render();
+    void updateNavigationLockState();
+    // Every save request: a new data revision, the warning cache is stale.
+    void invalidateDerivedCaches();
+    // Recomputes the warning badge after `delay`, unless a newer change or the
+    // warnings page takes over.
+    void scheduleWarningRefresh(std::chrono::milliseconds delay = WARNING_REFRESH_AFTER_SAVE);
+    // After every change of the state record: invalidate, plan the refresh, save.
+    void requestSave();
+
+    void selectMonth(std::string_view monthKey);
+    void acknowledgeNotice(std::string_view noticeId);
+    // "Zur Übersicht" of the completion banner.
+    void leaveNoticeCompletion();
+    void setWarningFilter(std::string_view filter);
+
+    // Replaces the status line.
+    void setStatus(std::string text);
+
+    // The warning items of the current revision (cached).
+    const std::vector<WarningItem>& collectWarningItems();
+    bool hasOpenNotices();
+
+    bool hasState() const { return m_state.has_value(); }
+    Json& state() { return *m_state; }
+    const ViewState& viewState() const { return m_view; }
+    const std::string& status() const { return m_status; }
+    bool isLocked() const { return m_locked; }
+    bool isNoticeCompletionPending() const { return m_noticeCompletionPending; }
+    const Clock& clock() const { return m_clock; }
+
+    void setSaveTarget(SaveTarget* target) { m_saveTarget = target; }
+    // Writes a pending save (window closing, process ending).
+    void shutdown();
+
+    // What changed on the page since the last call.
+    Answer takeAnswer();
+
+  private:
+    struct WarningCache {
+        long long revision = -1;
+        std::string stamp; // the notice record as JSON text
+        std::vector<WarningItem> items;
+    };
+
+    Json readNoticeRecord();
+    void applyFrameState();
+    void renderWarningsView(const std::vector<WarningItem>& items);
+
+    const Clock& m_clock;
+    TimerQueue& m_timers;
+    LocalStore* m_store;
+    std::string m_storeError;
+    SaveTarget* m_saveTarget = nullptr;
+
+    std::optional<Json> m_state;
+    ViewState m_view;
+    WarningCache m_warningCache;
+    bool m_locked = true;
+    bool m_noticeCompletionPending = false;
+    std::string m_status = INITIAL_STATUS;
+    Answer m_answer;
+};
+
+} // namespace taktwerk

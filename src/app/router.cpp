@@ -1,0 +1,43 @@
+#include "app/router.h"
+
+#include "app/controller.h"
+
+#include <exception>
+
+namespace taktwerk {
+
+namespace {
+
+RoutedAnswer errorAnswer(int httpStatus, const std::string& message) {
+    Answer answer;
+    answer.setError(message);
+    answer.setStatus(message);
+    return {httpStatus, std::move(answer)};
+}
+
+} // namespace
+
+RoutedAnswer Router::runAction(std::string_view body) {
+    auto request = parseActionRequest(body);
+    if (!request) {
+        return errorAnswer(400, request.error());
+    }
+    const ActionHandler* handler = m_actions.find(request->action);
+    if (handler == nullptr) {
+        std::string name = printableName(request->action);
+        return errorAnswer(400, name.empty() ? "Unbekannte Aktion." : "Unbekannte Aktion: " + name + ".");
+    }
+    try {
+        Status outcome = (*handler)(m_controller, request.value());
+        if (!outcome) {
+            m_controller.takeAnswer();
+            return errorAnswer(400, outcome.error());
+        }
+        return {200, m_controller.takeAnswer()};
+    } catch (const std::exception&) {
+        m_controller.takeAnswer();
+        return errorAnswer(500, "Die Aktion konnte nicht ausgeführt werden.");
+    }
+}
+
+} // namespace taktwerk

@@ -1,0 +1,25 @@
+#include "app/viewCatalogue.h"
+
+namespace taktwerk {
+
+const std::array<ViewInfo, 8> VIEWS{{
+    {"dashboard", "dashboardView", "navDashboard", "Übersicht", nullptr},
+    {"month", "monthView", "navMonth", "Monat", nullptr},
+    {"warnings", "warningsView", "warningsNav", "Warnungen", nullptr},
+    {"schedule", "scheduleView", "navSchedule", "Stundenplan", nullptr},
+    {"settings", "settingsView", "navSettings", "Stammdaten", nullptr},
+    {"export", "exportView", "navExport", "Export", nullptr},
+    {"help", "helpView", "navHelp", "Hilfe", nullptr},
+    {"info", "infoView", "navInfo", "Info & Rechtliches", nullptr},
+}};
+
+const ViewInfo& viewByName(std::string_view name) {
+    for (const ViewInfo& view : VIEWS) {
+        if (view.name == name) {
+            return view;
+        }
+    }
+    return VIEWS[0];
+}
+
+} // namespace taktwerk

@@ -1,0 +1,37 @@
+// What the user interface shows: the active view and month, open panels, filters
+// and half-typed values. Held by the controller in memory only; a page start begins
+// with these initial values.
+#pragma once
+
+#include "app/timerQueue.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace taktwerk {
+
+struct TimeDraft {
+    std::string from; // as typed, possibly incomplete
+    std::string to;
+};
+
+struct ViewState {
+    std::string activeView = "dashboard";
+    std::string activeMonth = "august";
+    std::string activeMonthTab = "edit"; // "edit" or "sheet"
+    bool monthCompactMode = false;
+    bool monthRelevantOnly = false;
+    std::optional<bool> dashboardBvOpen; // unset: the dashboard decides on its next render
+    bool dashboardYearOpen = false;
+    bool overviewDetailsVisible = false;
+    std::string warningFilter = "all"; // "all", "error", "warning", "notice", "config"
+    std::string activeHelpTab = "setup";
+    std::string activeHelpSearch;
+    std::string activeInfoTab = "about";
+    std::map<std::string, TimeDraft> entryTimeDrafts; // by entry id
+    long long dataRevision = 0;                       // +1 with every save request
+    std::optional<TimerId> warningRefreshTimer;
+};
+
+} // namespace taktwerk

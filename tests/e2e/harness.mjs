@@ -1,0 +1,85 @@
+// Starts `taktwerk --serve` with its own data folder and opens the page in Chromium.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+
+const binary = process.env.TAKTWERK_BINARY;
+if (!binary) throw new Error('TAKTWERK_BINARY must name the taktwerk executable');
+
+export function newDataFolder() {
+    return mkdtempSync(join(tmpdir(), 'taktwerk-e2e-'));
+}
+
+export function removeDataFolder(folder) {
+    rmSync(folder, { recursive: true, force: true });
+}
+
+// Starts the server on a free port and resolves with {url, origin, stop} once the
+// start line "Taktwerk läuft: <url>" has been printed.
+export function startServer(dataFolder) {
+    const child = spawn(binary, ['--serve', '--port', '0'], {
+        env: { ...process.env, XDG_DATA_HOME: dataFolder },
+        stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    let stderr = '';
+    child.stderr.on('data', (chunk) => { stderr += chunk; });
+    const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+    return new Promise((resolve, reject) => {
+        let stdout = '';
+        const timer = setTimeout(() => reject(new Error(`no start line; stderr: ${stderr}`)), 15000);
+        child.stdout.on('data', (chunk) => {
+            stdout += chunk;
+            const match = stdout.match(/Taktwerk läuft: (http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]+)\n/);
+            if (!match) return;
+            clearTimeout(timer);
+            const url = match[1];
+            resolve({
+                url,
+                origin: new URL(url).origin,
+                exited,
+                stderr: () => stderr,
+                // SIGTERM, as a user's Ctrl+C or a session end would; resolves with the exit.
+                stop: async () => {
+                    if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+                    return exited;
+                },
+            });
+        });
+        child.on('error', reject);
+    });
+}
+
+export async function launchBrowser() {
+    return chromium.launch({
+        executablePath: '/usr/bin/chromium',
+        args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
+            '--disable-component-update', '--disable-sync'],
+    });
+}
+
+// Opens the start URL and waits until the core's first answer is applied. Console
+// errors and page errors are collected in `problems`.
+export async function openApp(browser, server) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    const problems = [];
+    page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
+    page.on('pageerror', (error) => problems.push(String(error)));
+    const response = await page.goto(server.url);
+    await page.waitForFunction(() => Number(document.documentElement.dataset.answers) >= 1);
+    return { context, page, problems, response };
+}
+
+// Starts a server and a browser for one test; `run` gets {server, browser, dataFolder}.
+export async function withServer(dataFolder, run) {
+    const server = await startServer(dataFolder);
+    const browser = await launchBrowser();
+    try {
+        return await run({ server, browser });
+    } finally {
+        await browser.close();
+        await server.stop();
+    }
+}

@@ -1,0 +1,88 @@
+// Browser mode admits only the page that traded the start token for the cookie.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { request } from 'node:http';
+import { newDataFolder, removeDataFolder, startServer } from './harness.mjs';
+
+// A raw HTTP request with exactly the given headers (fetch would add or refuse some).
+function rawRequest(origin, { method = 'GET', path = '/', headers = {}, body = '' }) {
+    const url = new URL(origin);
+    return new Promise((resolve, reject) => {
+        const outgoing = request({ host: url.hostname, port: url.port, method, path, headers, setHost: false },
+            (response) => {
+                let text = '';
+                response.on('data', (chunk) => { text += chunk; });
+                response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, body: text }));
+            });
+        outgoing.on('error', reject);
+        outgoing.end(body);
+    });
+}
+
+test('requests without the session cookie, with a foreign Host or Origin are refused', async () => {
+    const folder = newDataFolder();
+    const server = await startServer(folder);
+    try {
+        const host = new URL(server.origin).host;
+        const start = new URL(server.url);
+        const traded = await rawRequest(server.origin, { path: start.pathname + start.search, headers: { Host: host } });
+        assert.equal(traded.status, 303);
+        assert.equal(traded.headers.location, '/');
+        const setCookie = traded.headers['set-cookie'][0];
+        assert.match(setCookie, /HttpOnly/);
+        assert.match(setCookie, /SameSite=Strict/);
+        const cookie = setCookie.split(';')[0];
+
+        const action = JSON.stringify({ action: 'init' });
+        const goodApi = { Host: host, Origin: server.origin, Cookie: cookie, 'Content-Type': 'application/json' };
+        const allowed = await rawRequest(server.origin, { method: 'POST', path: '/api/action', headers: goodApi, body: action });
+        assert.equal(allowed.status, 200);
+        assert.equal(JSON.parse(allowed.body).ok, true);
+
+        const refused = [
+            ['no cookie', { method: 'POST', path: '/api/action', headers: { ...goodApi, Cookie: '' }, body: action }],
+            ['wrong cookie', { method: 'POST', path: '/api/action', headers: { ...goodApi, Cookie: 'taktwerk_session=00' }, body: action }],
+            ['foreign origin', { method: 'POST', path: '/api/action', headers: { ...goodApi, Origin: 'http://evil.example' }, body: action }],
+            ['no origin', { method: 'POST', path: '/api/action', headers: { Host: host, Cookie: cookie }, body: action }],
+            ['rebound host', { method: 'POST', path: '/api/action', headers: { ...goodApi, Host: `evil.example:${start.port}` }, body: action }],
+            ['cross-site fetch', { method: 'POST', path: '/api/action', headers: { ...goodApi, 'Sec-Fetch-Site': 'cross-site' }, body: action }],
+            ['page without cookie', { path: '/', headers: { Host: host } }],
+            ['asset without cookie', { path: '/app.js', headers: { Host: host } }],
+            ['wrong token', { path: '/?token=' + '0'.repeat(64), headers: { Host: host } }],
+            ['poll without cookie', { method: 'POST', path: '/api/poll', headers: { Host: host, Origin: server.origin }, body: '{}' }],
+        ];
+        for (const [name, options] of refused) {
+            const response = await rawRequest(server.origin, options);
+            assert.equal(response.status, 403, name);
+            assert.equal(response.body, '', `${name}: a refusal reveals nothing`);
+        }
+
+        const page = await rawRequest(server.origin, { path: '/', headers: { Host: host, Cookie: cookie } });
+        assert.equal(page.status, 200);
+        assert.match(page.body, /<title>Taktwerk<\/title>/);
+        const missing = await rawRequest(server.origin, { path: '/no-such-file.txt', headers: { Host: host, Cookie: cookie } });
+        assert.equal(missing.status, 404);
+
+        const exit = await server.stop();
+        assert.equal(exit.code, 0, 'SIGTERM ends the server cleanly');
+    } finally {
+        await server.stop();
+        removeDataFolder(folder);
+    }
+});
+
+test('a second instance on the same data folder runs beside the first', async () => {
+    const folder = newDataFolder();
+    const first = await startServer(folder);
+    const second = await startServer(folder);
+    try {
+        assert.notEqual(first.origin, second.origin);
+        assert.equal((await first.stop()).code, 0);
+        assert.equal((await second.stop()).code, 0);
+        assert.equal(second.stderr(), '');
+    } finally {
+        await first.stop();
+        await second.stop();
+        removeDataFolder(folder);
+    }
+});
