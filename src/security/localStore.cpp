@@ -185,6 +185,9 @@ Result<std::unique_ptr<LocalStore>> LocalStore::open(const std::filesystem::path
     // syncs every commit to disk before it returns. Where the file system cannot do
     // write-ahead logging, SQLite keeps its rollback journal, which is durable too.
     execute(handle, "PRAGMA journal_mode=WAL");
+    // Removed entries (the legacy plain record) are overwritten, not left behind
+    // in free pages of the file.
+    execute(handle, "PRAGMA secure_delete=ON");
     if (int syncCode = execute(handle, "PRAGMA synchronous=FULL"); syncCode != SQLITE_OK) {
         return Failure{"Der lokale Speicher " + file.string() + " kann nicht eingerichtet werden (" +
                        sqlite3_errmsg(handle) + ")."};
@@ -224,6 +227,18 @@ Result<std::optional<std::string>> LocalStore::get(std::string_view key) {
         std::string(text != nullptr ? text : "", static_cast<std::size_t>(length)));
 }
 
+Status LocalStore::checkpoint() {
+    std::lock_guard lock(m_mutex);
+    int code = execute(m_database, "PRAGMA wal_checkpoint(TRUNCATE)");
+    if (code != SQLITE_OK) {
+        return isBusy(code)
+                   ? Status(Failure{busyMessage()})
+                   : Status(Failure{std::string("Der lokale Speicher konnte nicht geschrieben werden (") +
+                                    sqlite3_errmsg(m_database) + ")."});
+    }
+    return {};
+}
+
 Status LocalStore::set(std::string_view key, std::string_view value) {
     return write({StoreChange{std::string(key), std::string(value)}});
 }
@@ -233,6 +248,11 @@ Status LocalStore::remove(std::string_view key) {
 }
 
 Status LocalStore::write(const std::vector<StoreChange>& changes) {
+    return write(changes, {});
+}
+
+Status LocalStore::write(const std::vector<StoreChange>& changes,
+                         const std::vector<StoreExpectation>& expectations) {
     std::lock_guard lock(m_mutex);
     auto failure = [this](int code) -> Status {
         std::string reason = sqlite3_errmsg(m_database);
@@ -251,6 +271,32 @@ Status LocalStore::write(const std::vector<StoreChange>& changes) {
                    ? Status(Failure{busyMessage()})
                    : Status(Failure{std::string("Der lokale Speicher konnte nicht geschrieben werden (") +
                                     sqlite3_errmsg(m_database) + ")."});
+    }
+    if (!expectations.empty()) {
+        Statement select(m_database, "SELECT value FROM keyValue WHERE key = ?1");
+        if (select.prepareCode() != SQLITE_OK) {
+            return failure(select.prepareCode());
+        }
+        for (const StoreExpectation& expectation : expectations) {
+            sqlite3_reset(select.get());
+            select.bindText(1, expectation.key);
+            code = sqlite3_step(select.get());
+            if (code != SQLITE_ROW && code != SQLITE_DONE) {
+                sqlite3_reset(select.get());
+                return failure(code);
+            }
+            std::optional<std::string> current;
+            if (code == SQLITE_ROW) {
+                const auto* text = static_cast<const char*>(sqlite3_column_blob(select.get(), 0));
+                current.emplace(text != nullptr ? text : "",
+                                static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 0)));
+            }
+            if (current != expectation.value) {
+                sqlite3_reset(select.get());
+                execute(m_database, "ROLLBACK");
+                return Failure{STORE_CHANGED_MESSAGE};
+            }
+        }
     }
     Statement upsert(m_database, "INSERT INTO keyValue (key, value) VALUES (?1, ?2) "
                                  "ON CONFLICT(key) DO UPDATE SET value = excluded.value");

@@ -26,8 +26,19 @@ struct sqlite3;
 
 namespace taktwerk {
 
+inline constexpr const char* STORE_CHANGED_MESSAGE =
+    "Die gespeicherten Daten wurden inzwischen von einer anderen Taktwerk-Instanz geändert. Bitte neu "
+    "starten.";
+
 // One change of a batch: store `value` under `key`, or remove `key` when `value` is empty.
 struct StoreChange {
+    std::string key;
+    std::optional<std::string> value;
+};
+
+// A condition of a guarded write: `key` holds exactly `value`, or is not stored
+// when `value` is empty.
+struct StoreExpectation {
     std::string key;
     std::optional<std::string> value;
 };
@@ -57,6 +68,15 @@ class LocalStore {
     // Applies all changes in one transaction: afterwards either all or none of them
     // are stored.
     Status write(const std::vector<StoreChange>& changes);
+
+    // As write(), but only when every expectation holds at the moment of writing
+    // (checked inside the transaction, so no other process can slip in between).
+    // Otherwise nothing is written and the failure is STORE_CHANGED_MESSAGE.
+    Status write(const std::vector<StoreChange>& changes, const std::vector<StoreExpectation>& expectations);
+
+    // Copies the write-ahead log into the database file and empties the log, so
+    // that earlier versions of removed entries are gone from the disk as well.
+    Status checkpoint();
 
     const std::filesystem::path& filePath() const { return m_filePath; }
 

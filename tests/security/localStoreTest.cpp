@@ -205,3 +205,34 @@ TEST(LocalStore, SecondConnectionWaitsInsteadOfFailing) {
     EXPECT_EQ(valueOf(*second, "second"), "second149");
     EXPECT_EQ(valueOf(*first, "shared-a"), valueOf(*second, "shared-b"));
 }
+
+TEST(LocalStore, GuardedWriteHappensOnlyWhenExpectationsHold) {
+    TemporaryFolder folder;
+    auto store = openStore(folder.path());
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->set("meta", "v1"));
+
+    struct Case {
+        const char* name;
+        std::vector<StoreExpectation> expectations;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"absent key expected present", {{"state", "x"}}, false},
+        {"present key expected absent", {{"meta", std::nullopt}}, false},
+        {"other value", {{"meta", "v2"}}, false},
+        {"one of two fails", {{"meta", "v1"}, {"state", "x"}}, false},
+        {"all hold", {{"meta", "v1"}, {"state", std::nullopt}}, true},
+    };
+    for (const Case& c : cases) {
+        Status status = store->write({{"meta", "changed"}, {"other", "new"}}, c.expectations);
+        EXPECT_EQ(status.ok(), c.writes) << c.name;
+        if (!c.writes) {
+            EXPECT_EQ(status.error(), STORE_CHANGED_MESSAGE) << c.name;
+            EXPECT_EQ(valueOf(*store, "meta"), "v1") << c.name;
+            EXPECT_EQ(valueOf(*store, "other"), std::nullopt) << c.name;
+        }
+    }
+    EXPECT_EQ(valueOf(*store, "meta"), "changed");
+    EXPECT_EQ(valueOf(*store, "other"), "new");
+}
