@@ -1,15 +1,18 @@
 // What one computation over an unchanged state record shares between the months it
-// computes: the day-plan cache, the school year's entries sorted into months, and
-// the vacation rule status every month's warnings ask for. Each is computed at most
-// once, on first use, so the overview of thirteen months costs little more than its
-// months. A context must not outlive the state record or see it change.
+// computes: the day-plan cache, each month's entries, and the vacation rule status
+// every month's warnings ask for. Each is computed at most once, on first use, so
+// the overview of thirteen months costs little more than its months. A context must
+// not outlive the state record or see it change.
 #pragma once
 
 #include "calculations/dayPlanCache.h"
 #include "calculations/json.h"
 #include "calculations/rules/vacationRules.h"
+#include "calculations/schoolYearMonths.h"
 
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace taktwerk {
 
@@ -22,15 +25,16 @@ class AccountingContext {
     const Json& state() const { return m_plan.state(); }
     DayPlanCache& plan() { return m_plan; }
 
-    // normalizeEntriesForSchoolYear of the state.
-    const Json& schoolYearEntries();
+    // The month's list of normalizeEntriesForSchoolYear of the state: every entry
+    // dated in the month, whatever list stores it, sorted stably by date.
+    const Json& monthEntries(const MonthMeta& month);
 
     // computeVacationRuleStatus of the state.
     const VacationRuleStatus& vacationStatus();
 
   private:
     DayPlanCache m_plan;
-    std::optional<Json> m_entries;
+    std::unordered_map<std::string, Json> m_monthEntries;
     std::optional<VacationRuleStatus> m_vacationStatus;
 };
 

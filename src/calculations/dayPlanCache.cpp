@@ -18,7 +18,13 @@ DayPlanCache::DayFacts& DayPlanCache::facts(std::string_view isoDate) {
 const std::optional<ResolvedSlot>& DayPlanCache::slot(std::string_view isoDate) {
     DayFacts& day = facts(isoDate);
     if (!day.slotKnown) {
-        day.slot = scheduleSlotForDate(m_state, isoDate);
+        // Weekends, vacation days and holidays never have a plan; the timetable need
+        // not be asked for them.
+        bool planless =
+            !isValidIsoDate(isoDate) || isWeekend(isoDate) || isVacationDay(isoDate) || isHoliday(isoDate);
+        if (!planless) {
+            day.slot = scheduleSlotForDate(m_state, isoDate);
+        }
         day.slotKnown = true;
     }
     return day.slot;
@@ -32,10 +38,34 @@ double DayPlanCache::plannedHours(std::string_view isoDate) {
 const Intervals& DayPlanCache::workIntervals(std::string_view isoDate) {
     DayFacts& day = facts(isoDate);
     if (!day.intervalsKnown) {
-        day.intervals = scheduleWorkIntervalsForDate(m_state, isoDate);
+        if (const std::optional<ResolvedSlot>& resolved = slot(isoDate)) {
+            Intervals paid;
+            for (const ChildSlot& child : resolved->children) {
+                paid.push_back(applyScheduleLeadLag(child.start, child.end, child.preLeadMinutes,
+                                                    child.postLeadMinutes));
+            }
+            day.intervals = mergeIntervals(paid);
+        }
         day.intervalsKnown = true;
     }
     return day.intervals;
+}
+
+std::vector<ScheduleConflict> DayPlanCache::conflicts(std::string_view isoDate) {
+    // A conflict needs two pupils' slots on the date.
+    const std::optional<ResolvedSlot>& resolved = slot(isoDate);
+    if (!resolved || resolved->children.size() < 2) {
+        return {};
+    }
+    return scheduleConflictsForDate(m_state, isoDate);
+}
+
+const std::string& DayPlanCache::exclusionReason(std::string_view isoDate) {
+    DayFacts& day = facts(isoDate);
+    if (!day.exclusionReason) {
+        day.exclusionReason = entryAccountingExclusionReason(m_state, isoDate);
+    }
+    return *day.exclusionReason;
 }
 
 void DayPlanCache::loadCalendarSets() {
@@ -70,9 +100,10 @@ bool DayPlanCache::isAccountingDate(std::string_view isoDate) {
     if (!day.accounting) {
         // Starts on 1 August rather than on the first school day, and also accepts a
         // weekday that is no contract working day when the timetable plans work on it.
+        // Without an exclusion reason the date lies in the accounting window and not
+        // before the first contract start.
         bool accounting = isValidIsoDate(isoDate) && !isWeekend(isoDate) &&
-                          isWithinAccountingSchoolYear(m_state, isoDate) &&
-                          !isBeforeFirstContractStart(m_state, isoDate) && !isHoliday(isoDate) &&
+                          exclusionReason(isoDate).empty() && !isHoliday(isoDate) &&
                           (isRegularWorkday(m_state, isoDate) || plannedHours(isoDate) > 0);
         day.accounting = accounting;
     }

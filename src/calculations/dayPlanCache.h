@@ -16,6 +16,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace taktwerk {
 
@@ -31,8 +32,13 @@ class DayPlanCache {
     const std::optional<ResolvedSlot>& slot(std::string_view isoDate);
     // scheduleHoursForDate of the date.
     double plannedHours(std::string_view isoDate);
-    // scheduleWorkIntervalsForDate of the date.
+    // scheduleWorkIntervalsForDate of the date: the slot's child slots widened by
+    // their lead and lag, merged.
     const Intervals& workIntervals(std::string_view isoDate);
+    // scheduleConflictsForDate of the date.
+    std::vector<ScheduleConflict> conflicts(std::string_view isoDate);
+    // entryAccountingExclusionReason of the date.
+    const std::string& exclusionReason(std::string_view isoDate);
 
     // The date is in the state's `holidays` / `vacations` list.
     bool isHoliday(std::string_view isoDate);
@@ -48,6 +54,7 @@ class DayPlanCache {
         bool intervalsKnown = false;
         Intervals intervals;
         std::optional<bool> accounting;
+        std::optional<std::string> exclusionReason;
     };
 
     DayFacts& facts(std::string_view isoDate);

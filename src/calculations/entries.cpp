@@ -156,7 +156,7 @@ Json computeEntry(const Json& entry, DayPlanCache& plan) {
         hours = CLASS_TRIP_MAX_HOURS;
     }
 
-    std::string reason = entryAccountingExclusionReason(state, date);
+    const std::string& reason = plan.exclusionReason(date);
     if (!reason.empty()) {
         hours = 0.0;
     }

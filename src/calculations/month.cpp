@@ -91,7 +91,7 @@ Json computeLiveMonth(AccountingContext& context, std::string_view monthKey, std
 
     // Every entry dated in this month, whatever list stores it.
     Json computed = Json::array();
-    for (const Json& entry : listMember(context.schoolYearEntries(), meta.key)) {
+    for (const Json& entry : context.monthEntries(meta)) {
         computed.push_back(computeEntry(entry, plan));
     }
     computed = applyAutomaticDailyBreaks(computed);

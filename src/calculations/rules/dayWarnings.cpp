@@ -138,7 +138,7 @@ void appendPlanDayWarnings(const MonthCheckInput& input, Warnings& warnings) {
     }
     for (const std::string& date : input.dates) {
         const std::string displayDate = formatDate(date);
-        for (const ScheduleConflict& conflict : scheduleConflictsForDate(input.plan.state(), date)) {
+        for (const ScheduleConflict& conflict : input.plan.conflicts(date)) {
             warnings.push_back(displayDate + ": zeitlicher Konflikt im Stundenplan " + conflict.from + "-" +
                                conflict.to + " (" + joinNames(conflict.children) + ").");
         }

@@ -1,6 +1,7 @@
 #include "calculations/rules/vacationRules.h"
 
 #include "calculations/accountingWindow.h"
+#include "calculations/assignmentCategories.h"
 #include "calculations/contracts.h"
 #include "calculations/entries.h"
 #include "calculations/jsonNumber.h"
@@ -61,6 +62,27 @@ EntryRefs schoolYearEntries(const Json& normalizedEntries) {
         }
     }
     return all;
+}
+
+// The school year's entries sorted into months, restricted to the kinds the rule
+// reads (leave, sickness, regeneration and special leave): the normalisation only
+// ever removes school-assistance entries, so the result for these kinds is the same
+// as for all entries, without copying the rest of the year.
+Json leaveEntriesOfSchoolYear(const Json& state) {
+    Json leave = Json::object();
+    Json& list = leave["leave"] = Json::array();
+    const Json& entries = memberOf(state, "entries");
+    if (entries.is_object()) {
+        for (const auto& [key, monthList] : entries.items()) {
+            for (const Json* entry : entryRefs(monthList)) {
+                std::string_view assignment = textMember(*entry, "assignment");
+                if (isWorkerFullDayAbsence(assignment)) {
+                    list.push_back(*entry);
+                }
+            }
+        }
+    }
+    return normalizeEntriesForSchoolYear(state, leave);
 }
 
 LeaveUsage effectiveVacationUsage(DayPlanCache& plan, const EntryRefs& entries) {
@@ -217,8 +239,9 @@ Json bvRuleSource() {
     return source;
 }
 
-VacationRuleStatus computeVacationRuleStatus(DayPlanCache& plan, const Json& normalizedEntries) {
+VacationRuleStatus computeVacationRuleStatus(DayPlanCache& plan) {
     const Json& state = plan.state();
+    const Json normalizedEntries = leaveEntriesOfSchoolYear(state);
     const EntryRefs entries = schoolYearEntries(normalizedEntries);
     const LeaveUsage usage = effectiveVacationUsage(plan, entries);
     const std::set<std::string> regular(usage.regular.begin(), usage.regular.end());
@@ -296,10 +319,6 @@ VacationRuleStatus computeVacationRuleStatus(DayPlanCache& plan, const Json& nor
     return status;
 }
 
-VacationRuleStatus computeVacationRuleStatus(DayPlanCache& plan) {
-    return computeVacationRuleStatus(plan, normalizeEntriesForSchoolYear(plan.state()));
-}
-
 VacationRuleStatus computeVacationRuleStatus(const Json& state) {
     DayPlanCache plan(state);
     return computeVacationRuleStatus(plan);
@@ -343,7 +362,7 @@ Json toJson(const VacationRuleStatus& status) {
 
 std::vector<std::string> computeDefaultVacationDates(const Json& state) {
     DayPlanCache plan(state);
-    const Json normalized = normalizeEntriesForSchoolYear(state);
+    const Json normalized = leaveEntriesOfSchoolYear(state);
     const LeaveUsage usage = effectiveVacationUsage(plan, schoolYearEntries(normalized));
     std::set<std::string> dates;
     for (const RulePlan& rulePlan : expectedByRule(plan, usage, false)) {

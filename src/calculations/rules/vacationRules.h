@@ -64,9 +64,6 @@ Json toJson(const VacationRuleStatus& status);
 // The vacation rule status of the state's school year.
 VacationRuleStatus computeVacationRuleStatus(const Json& state);
 VacationRuleStatus computeVacationRuleStatus(DayPlanCache& plan);
-// The same with the school year's entries already sorted into months
-// (normalizeEntriesForSchoolYear of the state).
-VacationRuleStatus computeVacationRuleStatus(DayPlanCache& plan, const Json& schoolYearEntries);
 
 // The dates the rule plans as leave (sick days not excluded), ascending.
 std::vector<std::string> computeDefaultVacationDates(const Json& state);

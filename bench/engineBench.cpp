@@ -1,0 +1,74 @@
+// Speed of the accounting engine over a heavy school year: one month result, the
+// school-year overview, and the warnings of all thirteen months as the warnings
+// page collects them.
+#include "../tests/fixtures/schoolYearFixture.h"
+#include "calculations/accountingContext.h"
+#include "calculations/catalogues.h"
+#include "calculations/month.h"
+#include "calculations/overview.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace taktwerk;
+
+constexpr const char* TODAY = "2027-09-30";
+
+const Json& heavyYear() {
+    static const Json state = fixture::heavySchoolYear2026();
+    return state;
+}
+
+void computeMonthOpen(benchmark::State& run) {
+    const Json& state = heavyYear();
+    for (auto _ : run) {
+        benchmark::DoNotOptimize(computeMonth(state, "november", TODAY));
+    }
+}
+BENCHMARK(computeMonthOpen)->Unit(benchmark::kMicrosecond);
+
+void computeMonthClosed(benchmark::State& run) {
+    const Json& state = heavyYear();
+    for (auto _ : run) {
+        benchmark::DoNotOptimize(computeMonth(state, "september", TODAY));
+    }
+}
+BENCHMARK(computeMonthClosed)->Unit(benchmark::kMicrosecond);
+
+void computeOverviewOfYear(benchmark::State& run) {
+    const Json& state = heavyYear();
+    for (auto _ : run) {
+        benchmark::DoNotOptimize(computeOverview(state, TODAY));
+    }
+}
+BENCHMARK(computeOverviewOfYear)->Unit(benchmark::kMillisecond);
+
+// The warnings page: every month's result (frozen for closed months) and its warnings.
+void warningsOfSchoolYear(benchmark::State& run) {
+    const Json& state = heavyYear();
+    for (auto _ : run) {
+        AccountingContext context(state);
+        std::size_t count = 0;
+        for (const MonthRow& month : MONTH_SEQUENCE) {
+            count += computeMonth(context, month.key, TODAY)["warnings"].size();
+        }
+        benchmark::DoNotOptimize(count);
+    }
+}
+BENCHMARK(warningsOfSchoolYear)->Unit(benchmark::kMillisecond);
+
+// The same without sharing anything between the months.
+void warningsOfSchoolYearUnshared(benchmark::State& run) {
+    const Json& state = heavyYear();
+    for (auto _ : run) {
+        std::size_t count = 0;
+        for (const MonthRow& month : MONTH_SEQUENCE) {
+            count += computeMonth(state, month.key, TODAY)["warnings"].size();
+        }
+        benchmark::DoNotOptimize(count);
+    }
+}
+BENCHMARK(warningsOfSchoolYearUnshared)->Unit(benchmark::kMillisecond);
+
+} // namespace
