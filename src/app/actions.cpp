@@ -18,6 +18,21 @@ Failure missingArgument(std::string_view name) {
 
 constexpr std::array<std::string_view, 5> WARNING_FILTERS{"all", "error", "warning", "notice", "config"};
 
+// An action that records a check box or panel state in the view state; with
+// `rerender` the active view is rendered again.
+ActionHandler recordFlag(void (*store)(ViewState&, bool), bool rerender) {
+    return [store, rerender](Controller& controller, const ActionRequest& request) -> Status {
+        if (!request.checked) {
+            return missingArgument("checked");
+        }
+        store(controller.viewState(), *request.checked);
+        if (rerender) {
+            controller.render();
+        }
+        return {};
+    };
+}
+
 } // namespace
 
 const ActionHandler* ActionRegistry::find(std::string_view name) const {
@@ -75,6 +90,28 @@ void registerControllerActions(ActionRegistry& registry) {
             return Failure{"Unbekannter Filter: " + printableName(*filter) + "."};
         }
         controller.setWarningFilter(*filter);
+        return {};
+    });
+    registry.add("dashboardBvPanel",
+                 recordFlag([](ViewState& view, bool open) { view.dashboardBvOpen = open; }, false));
+    registry.add("dashboardYearPanel",
+                 recordFlag([](ViewState& view, bool open) { view.dashboardYearOpen = open; }, false));
+    registry.add("overviewDetails",
+                 recordFlag([](ViewState& view, bool on) { view.overviewDetailsVisible = on; }, true));
+    registry.add("monthRelevantOnly",
+                 recordFlag([](ViewState& view, bool on) { view.monthRelevantOnly = on; }, true));
+    registry.add("monthCompactMode",
+                 recordFlag([](ViewState& view, bool on) { view.monthCompactMode = on; }, true));
+    registry.add("monthTab", [](Controller& controller, const ActionRequest& request) -> Status {
+        auto tab = request.argument("monthTab");
+        if (!tab) {
+            return missingArgument("monthTab");
+        }
+        if (*tab != "edit" && *tab != "sheet") {
+            return Failure{"Unbekannter Reiter: " + printableName(*tab) + "."};
+        }
+        controller.viewState().activeMonthTab = *tab;
+        controller.render();
         return {};
     });
 }

@@ -29,7 +29,8 @@ class ActionRegistry {
 };
 
 // init (page start), switchView, selectMonth, acknowledgeSystemNotice,
-// leaveNoticeCompletion, setWarningFilter.
+// leaveNoticeCompletion, setWarningFilter, and the view settings: dashboardBvPanel,
+// dashboardYearPanel, overviewDetails, monthRelevantOnly, monthCompactMode, monthTab.
 void registerControllerActions(ActionRegistry& registry);
 
 // Every action of the application.

@@ -76,6 +76,8 @@ class Controller {
     bool hasState() const { return m_state.has_value(); }
     Json& state() { return *m_state; }
     const ViewState& viewState() const { return m_view; }
+    // For actions that only record a view setting (open panels, check boxes, tabs).
+    ViewState& viewState() { return m_view; }
     const std::string& status() const { return m_status; }
     bool isLocked() const { return m_locked; }
     bool isNoticeCompletionPending() const { return m_noticeCompletionPending; }

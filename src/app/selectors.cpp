@@ -1,7 +1,7 @@
 #include "app/selectors.h"
 
 #include "app/htmlBuilder.h"
-#include "state/stateDefaults.h"
+#include "calculations/recordAccess.h"
 
 #include <algorithm>
 
@@ -17,15 +17,6 @@ std::string schoolYearLabel(int year) {
 
 std::string monthDisplayLabel(const MonthRow& row, int schoolYearStart) {
     return std::string(row.label) + " " + std::to_string(schoolYearStart + row.yearOffset);
-}
-
-int schoolYearStartOf(const Json& state) {
-    const Json* year =
-        state.is_object() && state.contains("schoolYearStart") ? &state["schoolYearStart"] : nullptr;
-    if (year != nullptr && year->is_number_integer()) {
-        return year->get<int>();
-    }
-    return DEFAULT_SCHOOL_YEAR_START;
 }
 
 std::vector<int> activeSchoolYears(const Json& state) {

@@ -14,9 +14,6 @@ namespace taktwerk {
 // "Januar 2027" for januar in school year 2026/2027.
 std::string monthDisplayLabel(const MonthRow& row, int schoolYearStart);
 
-// The record's current school year; 2026 when the member is missing or malformed.
-int schoolYearStartOf(const Json& state);
-
 // The active school years: the integers of enabledSchoolYears, ascending, without repeats.
 std::vector<int> activeSchoolYears(const Json& state);
 

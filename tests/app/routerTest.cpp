@@ -1,0 +1,85 @@
+#include "app/router.h"
+
+#include "appFixture.h"
+
+#include <stdexcept>
+
+using namespace taktwerk;
+using taktwerk::testing::ControllerFixture;
+
+TEST_F(ControllerFixture, RouterAnswersMalformedRequestsWithAMessageAndChangesNothing) {
+    Router router(controller, applicationActions());
+    folder.confirmAllNotices();
+    ASSERT_EQ(router.runAction(R"({"action":"init"})").httpStatus, 200);
+    ASSERT_EQ(router.runAction(R"({"action":"switchView","args":{"view":"help"}})").httpStatus, 200);
+
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"not JSON", "{\"action\":", "Die Anfrage konnte nicht gelesen werden."},
+        {"not an object", "[1,2]", "Die Anfrage konnte nicht gelesen werden."},
+        {"no action", R"({"args":{}})", "Die Anfrage nennt keine Aktion."},
+        {"action not text", R"({"action":7})", "Die Anfrage nennt keine Aktion."},
+        {"args not an object", R"({"action":"switchView","args":"month"})",
+         "Die Anfrage konnte nicht gelesen werden."},
+        {"unknown action", R"({"action":"dropTables"})", "Unbekannte Aktion: dropTables."},
+        {"unknown action, odd name", R"({"action":"<img src=x>"})", "Unbekannte Aktion."},
+        {"missing view", R"({"action":"switchView"})", "Die Anfrage ist unvollständig: view fehlt."},
+        {"unknown month", R"({"action":"selectMonth","value":"brumaire"})", "Unbekannter Monat: brumaire."},
+        {"month not text", R"({"action":"selectMonth","value":3})",
+         "Die Anfrage ist unvollständig: value fehlt."},
+        {"unknown notice", R"({"action":"acknowledgeSystemNotice","args":{"noticeId":"x"}})",
+         "Unbekannter Hinweis: x."},
+        {"unknown filter", R"({"action":"setWarningFilter","args":{"filter":"red"}})",
+         "Unbekannter Filter: red."},
+        {"checked not boolean", R"({"action":"monthCompactMode","checked":"yes"})",
+         "Die Anfrage konnte nicht gelesen werden."},
+        {"unknown tab", R"({"action":"monthTab","args":{"monthTab":"print"}})", "Unbekannter Reiter: print."},
+    };
+    for (const Case& c : cases) {
+        RoutedAnswer routed = router.runAction(c.body);
+        EXPECT_EQ(routed.httpStatus, 400) << c.name;
+        Json json = routed.answer.toJson(1);
+        EXPECT_EQ(json["ok"], false) << c.name;
+        EXPECT_EQ(json["error"], c.message) << c.name;
+        EXPECT_EQ(json["status"], c.message) << c.name;
+        EXPECT_FALSE(json.contains("regions")) << c.name;
+        EXPECT_EQ(controller.viewState().activeView, "help") << c.name;
+        EXPECT_EQ(controller.viewState().activeMonth, "august") << c.name;
+    }
+}
+
+TEST_F(ControllerFixture, RouterDiscardsWhatAFailingHandlerWrote) {
+    ActionRegistry actions = applicationActions();
+    actions.add("explodes", [](Controller& c, const ActionRequest&) -> Status {
+        c.setStatus("halb fertig");
+        throw std::runtime_error("boom");
+    });
+    Router router(controller, std::move(actions));
+    RoutedAnswer routed = router.runAction(R"({"action":"explodes"})");
+    EXPECT_EQ(routed.httpStatus, 500);
+    EXPECT_EQ(routed.answer.status(), "Die Aktion konnte nicht ausgeführt werden.");
+    EXPECT_TRUE(controller.takeAnswer().isEmpty());
+}
+
+TEST_F(ControllerFixture, ViewSettingsAreRecordedFromTheirControls) {
+    Router router(controller, applicationActions());
+    folder.confirmAllNotices();
+    router.runAction(R"({"action":"init"})");
+    router.runAction(R"({"action":"dashboardBvPanel","checked":true})");
+    router.runAction(R"({"action":"dashboardYearPanel","checked":true})");
+    router.runAction(R"({"action":"overviewDetails","value":"on","checked":true})");
+    router.runAction(R"({"action":"monthCompactMode","checked":true})");
+    router.runAction(R"({"action":"monthRelevantOnly","checked":true})");
+    router.runAction(R"({"action":"monthTab","args":{"monthTab":"sheet"}})");
+    const ViewState& view = controller.viewState();
+    EXPECT_EQ(view.dashboardBvOpen, true);
+    EXPECT_TRUE(view.dashboardYearOpen);
+    EXPECT_TRUE(view.overviewDetailsVisible);
+    EXPECT_TRUE(view.monthCompactMode);
+    EXPECT_TRUE(view.monthRelevantOnly);
+    EXPECT_EQ(view.activeMonthTab, "sheet");
+}
