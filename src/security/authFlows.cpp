@@ -7,13 +7,13 @@
 #include "security/recoverySecret.h"
 #include "security/statePersistence.h"
 #include "security/storeKeys.h"
+#include "state/legacyState.h"
+
+#include <future>
 
 namespace taktwerk {
 
 namespace {
-
-// The legacy plain state record of versions without encryption.
-constexpr const char* LEGACY_STATE_KEY = "taktwerk-state-v1";
 
 // The texts of the store entries a flow reads, kept to guard its write.
 struct StoredTexts {
@@ -58,14 +58,13 @@ Result<UnlockedData> newDataKey() {
 }
 
 // The stored record decrypted with `key`, laid over a default record and repaired;
-// nothing when the envelope does not decrypt or its text is not JSON.
-std::optional<Json> decryptStoredState(const std::string& storedText, const AesKey& key,
+// nothing when the envelope does not decode or decrypt, or its text is not JSON.
+std::optional<Json> decryptStoredState(const std::optional<DecodedEnvelope>& envelope, const AesKey& key,
                                        const StateHooks& hooks) {
-    Json envelope = Json::parse(storedText, nullptr, false);
-    if (envelope.is_discarded()) {
+    if (!envelope) {
         return std::nullopt;
     }
-    auto plain = decryptString(envelope, key);
+    auto plain = decryptDecoded(*envelope, key);
     if (!plain) {
         return std::nullopt;
     }
@@ -173,7 +172,7 @@ Result<UnlockedData> setupPassword(LocalStore& store, std::string_view password,
     if (parseMeta(read->meta)) {
         return Failure{STORE_CHANGED_MESSAGE};
     }
-    auto legacyText = store.get(LEGACY_STATE_KEY);
+    auto legacyText = store.get(STORAGE_KEY);
     if (!legacyText) {
         return legacyText.failure();
     }
@@ -197,10 +196,11 @@ Result<UnlockedData> setupPassword(LocalStore& store, std::string_view password,
     // form, so it is removed only once that is stored.
     std::vector<StoreChange> removeLegacy;
     if (legacyText.value()) {
-        removeLegacy.push_back({LEGACY_STATE_KEY, std::nullopt});
+        removeLegacy.push_back({std::string(STORAGE_KEY), std::nullopt});
     }
-    Status stored = storeMetaAndState(store, meta.value(), data.value(), read.value(),
-                                      std::move(removeLegacy), {{LEGACY_STATE_KEY, legacyText.value()}});
+    Status stored =
+        storeMetaAndState(store, meta.value(), data.value(), read.value(), std::move(removeLegacy),
+                          {{std::string(STORAGE_KEY), legacyText.value()}});
     if (!stored) {
         return stored.failure();
     }
@@ -222,7 +222,14 @@ Result<UnlockedData> unlockWithPassword(LocalStore& store, std::string_view pass
     if (!meta || !isPresentMember(*meta, "salt") || !isPresentMember(*meta, "verifier")) {
         return Failure{"Verschlüsselung nicht initialisiert"};
     }
+    // Decoding the stored record needs no key: it runs while the key is derived.
+    std::future<std::optional<DecodedEnvelope>> storedEnvelope;
+    if (read->state) {
+        storedEnvelope =
+            std::async(std::launch::async, [&text = *read->state] { return decodeEnvelopeText(text); });
+    }
     auto passwordKey = checkPassword(*meta, password);
+    std::optional<DecodedEnvelope> envelope = storedEnvelope.valid() ? storedEnvelope.get() : std::nullopt;
     if (!passwordKey) {
         return passwordKey.failure();
     }
@@ -242,7 +249,7 @@ Result<UnlockedData> unlockWithPassword(LocalStore& store, std::string_view pass
     }
 
     if (read->state) {
-        auto state = decryptStoredState(*read->state, *data.cryptoKey, hooks);
+        auto state = decryptStoredState(envelope, *data.cryptoKey, hooks);
         if (!state) {
             return Failure{UNLOCK_FAILED_MESSAGE};
         }
@@ -329,7 +336,7 @@ Result<UnlockedData> unlockWithRecoveryKey(LocalStore& store, const AesKey& reco
         return read.failure();
     }
     if (read->state) {
-        auto state = decryptStoredState(*read->state, *data.cryptoKey, hooks);
+        auto state = decryptStoredState(decodeEnvelopeText(*read->state), *data.cryptoKey, hooks);
         if (!state) {
             return Failure{UNLOCK_FAILED_MESSAGE};
         }

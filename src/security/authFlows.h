@@ -54,30 +54,30 @@ Result<AuthStatus> readAuthStatus(LocalStore& store);
 // (or starts from the fresh record), draws the data key, and stores metadata and
 // encrypted record while removing the legacy record, all in one transaction.
 Result<UnlockedData> setupPassword(LocalStore& store, std::string_view password, std::string_view repetition,
-                                   const StateHooks& hooks = applicationStateHooks());
+                                   const StateHooks& hooks);
 
 // Unlock with the password. Version-1 metadata is converted (new data key, record
 // re-encrypted under it); a count below 600000 is upgraded (new salt, same data key,
 // recovery wrappers kept). The record is written back encrypted.
 Result<UnlockedData> unlockWithPassword(LocalStore& store, std::string_view password,
-                                        const StateHooks& hooks = applicationStateHooks());
+                                        const StateHooks& hooks);
 
 // Recovery with the recovery phrase (normalised before use) and a new password.
 Result<UnlockedData> recoverWithKey(LocalStore& store, std::string_view recoveryPhrase,
                                     std::string_view newPassword, std::string_view repetition,
-                                    const StateHooks& hooks = applicationStateHooks());
+                                    const StateHooks& hooks);
 
 // Recovery with the answers to the stored questions (in field order) and a new password.
 Result<UnlockedData> recoverWithQuestions(LocalStore& store, const std::vector<std::string>& answers,
                                           std::string_view newPassword, std::string_view repetition,
-                                          const StateHooks& hooks = applicationStateHooks());
+                                          const StateHooks& hooks);
 
 // The common end of both recoveries: opens the wrapped data key with the derived
 // recovery or question key, loads the record and sets the new password, keeping
 // both recovery wrappers (the secret used stays valid).
 Result<UnlockedData> unlockWithRecoveryKey(LocalStore& store, const AesKey& recoveryKey,
                                            const Json& wrappedDataKey, std::string_view newPassword,
-                                           const StateHooks& hooks = applicationStateHooks());
+                                           const StateHooks& hooks);
 
 enum class LockPersist { Persist, Discard };
 

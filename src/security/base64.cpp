@@ -1,49 +1,42 @@
 #include "security/base64.h"
 
+#include <array>
+
 namespace taktwerk {
 
 namespace {
 
 constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int sextetOf(char c) {
-    if (c >= 'A' && c <= 'Z') {
-        return c - 'A';
+constexpr signed char INVALID = -1;
+constexpr signed char WHITE_SPACE = -2;
+
+// The sextet of every byte; INVALID for bytes outside the alphabet, WHITE_SPACE
+// for the ASCII white space the forgiving decoder skips (tab, line feed, form
+// feed, carriage return, blank).
+constexpr std::array<signed char, 256> SEXTETS = [] {
+    std::array<signed char, 256> table{};
+    table.fill(INVALID);
+    for (int i = 0; i < 64; ++i) {
+        table[static_cast<unsigned char>(ALPHABET[i])] = static_cast<signed char>(i);
     }
-    if (c >= 'a' && c <= 'z') {
-        return c - 'a' + 26;
+    for (unsigned char c : {'\t', '\n', '\f', '\r', ' '}) {
+        table[c] = WHITE_SPACE;
     }
-    if (c >= '0' && c <= '9') {
-        return c - '0' + 52;
-    }
-    if (c == '+') {
-        return 62;
-    }
-    if (c == '/') {
-        return 63;
-    }
-    return -1;
+    return table;
+}();
+
+signed char sextetOf(char c) {
+    return SEXTETS[static_cast<unsigned char>(c)];
 }
 
-// ASCII white space as the forgiving decoder defines it: tab, line feed, form
-// feed, carriage return and blank.
-bool isAsciiWhiteSpace(char c) {
-    return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
-}
-
-// Decodes into `out` (resized to the decoded length), collecting the digits in `digits`.
-template <typename Output> bool decodeDigits(std::string& digits, std::string_view value, Output& out) {
-    digits.reserve(value.size());
-    for (char c : value) {
-        if (!isAsciiWhiteSpace(c)) {
-            digits.push_back(c);
-        }
-    }
+// Decodes digits without white space into `out` (resized to the decoded length).
+template <typename Output> bool decodeDigits(std::string_view digits, Output& out) {
     // Padding is only removed from a complete final group: "QQ==" and "QQ" decode,
     // "QQ=" does not.
     if (digits.size() % 4 == 0) {
         for (int i = 0; i < 2 && !digits.empty() && digits.back() == '='; ++i) {
-            digits.pop_back();
+            digits.remove_suffix(1);
         }
     }
     if (digits.size() % 4 == 1) {
@@ -51,59 +44,99 @@ template <typename Output> bool decodeDigits(std::string& digits, std::string_vi
     }
     std::size_t length = digits.size() / 4 * 3 + (digits.size() % 4 == 0 ? 0 : digits.size() % 4 - 1);
     out = Output(length);
-    std::size_t written = 0;
-    unsigned buffer = 0; // holds up to 24 bits of not yet written sextets
-    int bits = 0;
-    for (char c : digits) {
-        int sextet = sextetOf(c);
-        if (sextet < 0) {
+    unsigned char* write = out.data();
+    std::size_t i = 0;
+    for (; i + 4 <= digits.size(); i += 4) {
+        int a = sextetOf(digits[i]);
+        int b = sextetOf(digits[i + 1]);
+        int c = sextetOf(digits[i + 2]);
+        int d = sextetOf(digits[i + 3]);
+        if ((a | b | c | d) < 0) {
             return false;
         }
-        buffer = (buffer << 6) | static_cast<unsigned>(sextet);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.data()[written++] = static_cast<unsigned char>((buffer >> bits) & 0xFF);
+        unsigned group = (static_cast<unsigned>(a) << 18) | (static_cast<unsigned>(b) << 12) |
+                         (static_cast<unsigned>(c) << 6) | static_cast<unsigned>(d);
+        *write++ = static_cast<unsigned char>(group >> 16);
+        *write++ = static_cast<unsigned char>(group >> 8);
+        *write++ = static_cast<unsigned char>(group);
+    }
+    // A final group of two or three digits; bits left over after its last byte are
+    // ignored, as browsers do.
+    std::size_t rest = digits.size() - i;
+    if (rest >= 2) {
+        int a = sextetOf(digits[i]);
+        int b = sextetOf(digits[i + 1]);
+        int c = rest == 3 ? sextetOf(digits[i + 2]) : 0;
+        if ((a | b | c) < 0) {
+            return false;
+        }
+        unsigned group = (static_cast<unsigned>(a) << 18) | (static_cast<unsigned>(b) << 12) |
+                         (static_cast<unsigned>(c) << 6);
+        *write++ = static_cast<unsigned char>(group >> 16);
+        if (rest == 3) {
+            *write++ = static_cast<unsigned char>(group >> 8);
         }
     }
-    // Bits left over after the last byte are ignored, as browsers do.
-    return written == length;
+    return true;
 }
 
-// Decodes into `out`; false on malformed input. The copy of the digits is wiped,
-// since it may be the text form of a key.
+// Decodes into `out`; false on malformed input. White space is removed in a copy
+// that is wiped afterwards, since it may be the text form of a key.
 template <typename Output> bool decodeInto(std::string_view value, Output& out) {
+    bool hasWhiteSpace = false;
+    for (char c : value) {
+        if (sextetOf(c) == WHITE_SPACE) {
+            hasWhiteSpace = true;
+            break;
+        }
+    }
+    if (!hasWhiteSpace) {
+        return decodeDigits(value, out);
+    }
     std::string digits;
-    bool decoded = decodeDigits(digits, value, out);
+    digits.reserve(value.size());
+    for (char c : value) {
+        if (sextetOf(c) != WHITE_SPACE) {
+            digits.push_back(c);
+        }
+    }
+    bool decoded = decodeDigits(digits, out);
     wipeText(digits);
     return decoded;
 }
 
 } // namespace
 
-std::string bytesToBase64(const unsigned char* data, std::size_t size) {
-    std::string result;
-    result.reserve((size + 2) / 3 * 4);
+void appendBase64(std::string& out, const unsigned char* data, std::size_t size) {
+    std::size_t start = out.size();
+    out.resize(start + base64Length(size));
+    char* write = out.data() + start;
     std::size_t i = 0;
     for (; i + 3 <= size; i += 3) {
         unsigned group = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-        result.push_back(ALPHABET[(group >> 18) & 63]);
-        result.push_back(ALPHABET[(group >> 12) & 63]);
-        result.push_back(ALPHABET[(group >> 6) & 63]);
-        result.push_back(ALPHABET[group & 63]);
+        *write++ = ALPHABET[(group >> 18) & 63];
+        *write++ = ALPHABET[(group >> 12) & 63];
+        *write++ = ALPHABET[(group >> 6) & 63];
+        *write++ = ALPHABET[group & 63];
     }
     if (size - i == 1) {
         unsigned group = data[i] << 16;
-        result.push_back(ALPHABET[(group >> 18) & 63]);
-        result.push_back(ALPHABET[(group >> 12) & 63]);
-        result += "==";
+        *write++ = ALPHABET[(group >> 18) & 63];
+        *write++ = ALPHABET[(group >> 12) & 63];
+        *write++ = '=';
+        *write++ = '=';
     } else if (size - i == 2) {
         unsigned group = (data[i] << 16) | (data[i + 1] << 8);
-        result.push_back(ALPHABET[(group >> 18) & 63]);
-        result.push_back(ALPHABET[(group >> 12) & 63]);
-        result.push_back(ALPHABET[(group >> 6) & 63]);
-        result.push_back('=');
+        *write++ = ALPHABET[(group >> 18) & 63];
+        *write++ = ALPHABET[(group >> 12) & 63];
+        *write++ = ALPHABET[(group >> 6) & 63];
+        *write++ = '=';
     }
+}
+
+std::string bytesToBase64(const unsigned char* data, std::size_t size) {
+    std::string result;
+    appendBase64(result, data, size);
     return result;
 }
 

@@ -17,6 +17,14 @@
 namespace taktwerk {
 
 std::string bytesToBase64(const unsigned char* data, std::size_t size);
+
+// Appends the Base64 of the bytes to `out` (for texts built piece by piece).
+void appendBase64(std::string& out, const unsigned char* data, std::size_t size);
+
+// The length of the Base64 text of `size` bytes, padding included.
+constexpr std::size_t base64Length(std::size_t size) {
+    return (size + 2) / 3 * 4;
+}
 std::string bytesToBase64(std::string_view bytes);
 std::string bytesToBase64(const SecretBytes& bytes);
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace taktwerk {
 
@@ -38,10 +39,32 @@ std::optional<AesKey> importAesKey(const SecretBytes& bytes);
 // when the random source or the cipher is unavailable.
 Result<Json> encryptString(std::string_view plainText, const AesKey& key);
 
+// The JSON text of a new envelope, built without an intermediate JSON tree: the
+// form in which large records are stored.
+Result<std::string> encryptStringToText(std::string_view plainText, const AesKey& key);
+
 // The text of an envelope. Nothing when the payload is no envelope, its Base64
 // does not decode, the IV has the wrong length, or the tag does not verify (wrong
 // key, altered IV, ciphertext or tag): it never returns a wrong text.
 std::optional<std::string> decryptString(const Json& payload, const AesKey& key);
+
+// The two decoded parts of an envelope; decoding needs no key, so it can run while
+// the key is still being derived.
+struct DecodedEnvelope {
+    std::vector<unsigned char> iv;
+    std::vector<unsigned char> data; // ciphertext followed by the tag
+};
+
+// The decoded parts of an envelope in JSON text; nothing when the text is no
+// envelope or its Base64 does not decode. The text as this application writes it
+// is read without building a JSON tree.
+std::optional<DecodedEnvelope> decodeEnvelopeText(std::string_view text);
+
+// The decoded parts of an envelope value; nothing as for decodeEnvelopeText.
+std::optional<DecodedEnvelope> decodeEnvelope(const Json& payload);
+
+// The text of decoded envelope parts; nothing as for decryptString.
+std::optional<std::string> decryptDecoded(const DecodedEnvelope& envelope, const AesKey& key);
 
 // Whether the value is accepted as an envelope: an object whose `iv` and `data`
 // are both texts. Nothing else is checked before decryption.

@@ -57,8 +57,10 @@ class Statement {
 
     int prepareCode() const { return m_code; }
     sqlite3_stmt* get() const { return m_statement; }
+    // The text must stay unchanged until the statement has been stepped (no copy:
+    // records run to several hundred KiB).
     void bindText(int index, std::string_view text) {
-        sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     }
 
   private:
@@ -239,12 +241,17 @@ Status LocalStore::checkpoint() {
     return {};
 }
 
+struct LocalStore::ChangeView {
+    std::string_view key;
+    std::optional<std::string_view> value;
+};
+
 Status LocalStore::set(std::string_view key, std::string_view value) {
-    return write({StoreChange{std::string(key), std::string(value)}});
+    return writeViews({{key, value}}, {});
 }
 
 Status LocalStore::remove(std::string_view key) {
-    return write({StoreChange{std::string(key), std::nullopt}});
+    return writeViews({{key, std::nullopt}}, {});
 }
 
 Status LocalStore::write(const std::vector<StoreChange>& changes) {
@@ -253,6 +260,17 @@ Status LocalStore::write(const std::vector<StoreChange>& changes) {
 
 Status LocalStore::write(const std::vector<StoreChange>& changes,
                          const std::vector<StoreExpectation>& expectations) {
+    std::vector<ChangeView> views;
+    views.reserve(changes.size());
+    for (const StoreChange& change : changes) {
+        views.push_back(
+            {change.key, change.value ? std::optional<std::string_view>(*change.value) : std::nullopt});
+    }
+    return writeViews(views, expectations);
+}
+
+Status LocalStore::writeViews(const std::vector<ChangeView>& changes,
+                              const std::vector<StoreExpectation>& expectations) {
     std::lock_guard lock(m_mutex);
     auto failure = [this](int code) -> Status {
         std::string reason = sqlite3_errmsg(m_database);
@@ -307,7 +325,7 @@ Status LocalStore::write(const std::vector<StoreChange>& changes,
     if (erase.prepareCode() != SQLITE_OK) {
         return failure(erase.prepareCode());
     }
-    for (const StoreChange& change : changes) {
+    for (const ChangeView& change : changes) {
         Statement& statement = change.value ? upsert : erase;
         sqlite3_reset(statement.get());
         statement.bindText(1, change.key);

@@ -81,7 +81,12 @@ class LocalStore {
     const std::filesystem::path& filePath() const { return m_filePath; }
 
   private:
+    struct ChangeView;
+
     LocalStore(sqlite3* database, std::filesystem::path filePath);
+    // The one write path; views spare copying records of several hundred KiB.
+    Status writeViews(const std::vector<ChangeView>& changes,
+                      const std::vector<StoreExpectation>& expectations);
 
     sqlite3* m_database;
     std::filesystem::path m_filePath;

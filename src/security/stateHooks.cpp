@@ -1,42 +1,31 @@
 #include "security/stateHooks.h"
 
+#include "state/emptyUserState.h"
+#include "state/legacyState.h"
+#include "state/normalizeState.h"
 #include "state/stateDefaults.h"
 
 namespace taktwerk {
 
-namespace {
-
-// A default record with every member of the candidate laid over it; the default
-// alone when the candidate is no object.
-Json layOverDefaultRecord(Json candidate) {
-    Json state = createDefaultState();
-    if (candidate.is_object()) {
-        for (auto& [member, value] : candidate.items()) {
-            state[member] = std::move(value);
-        }
-    }
-    return state;
-}
-
-} // namespace
-
-// Interim hooks until the state layer's repair (normalizeState) is available:
-// records are laid over the default record but not repaired further.
-StateHooks applicationStateHooks() {
+StateHooks applicationStateHooks(std::string today) {
     StateHooks hooks;
-    hooks.normalizeLoaded = [](Json candidate) { return layOverDefaultRecord(std::move(candidate)); };
-    hooks.freshState = [] { return createDefaultState(); };
-    hooks.seededDefaultState = [] { return createDefaultState(); };
+    hooks.normalizeLoaded = [today](Json candidate) {
+        return normalizeLoadedState(std::move(candidate), today);
+    };
+    hooks.freshState = [today] {
+        Json state = createDefaultState();
+        seedOriginalLists(state);
+        normalizeState(state, today);
+        return state;
+    };
+    hooks.seededDefaultState = [] {
+        Json state = createDefaultState();
+        seedOriginalLists(state);
+        return state;
+    };
     hooks.bareDefaultState = [] { return createDefaultState(); };
-    hooks.loadLegacy = [](std::optional<std::string_view> storedText) -> std::optional<Json> {
-        if (!storedText) {
-            return std::nullopt;
-        }
-        Json parsed = Json::parse(*storedText, nullptr, false);
-        if (parsed.is_discarded() || !parsed.is_object()) {
-            return std::nullopt;
-        }
-        return layOverDefaultRecord(std::move(parsed));
+    hooks.loadLegacy = [today](std::optional<std::string_view> storedText) {
+        return loadLegacyState(storedText, today);
     };
     return hooks;
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace taktwerk {
@@ -28,7 +29,9 @@ struct StateHooks {
     std::function<std::optional<Json>(std::optional<std::string_view> storedText)> loadLegacy;
 };
 
-// The hooks of the application, over the state layer's normalisation.
-StateHooks applicationStateHooks();
+// The hooks of the application, over the state layer's normalisation. `today` is
+// the local date (YYYY-MM-DD) for which incomplete snapshots of closed months are
+// computed afresh.
+StateHooks applicationStateHooks(std::string today);
 
 } // namespace taktwerk

@@ -2,21 +2,27 @@
 
 #include "security/storeKeys.h"
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 
 namespace taktwerk {
 
 std::string serializeState(const Json& state) {
-    return state.dump(-1, ' ', false, Json::error_handler_t::replace);
+    // Reserving about the size of the previous record spares the repeated
+    // doubling (and copying) of a text of several hundred KiB.
+    static std::atomic<std::size_t> previousSize{0};
+    std::string text;
+    text.reserve(previousSize.load(std::memory_order_relaxed) + 4096);
+    nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char, std::string>(text),
+                                                  ' ', Json::error_handler_t::replace);
+    serializer.dump(state, false, false, 0);
+    previousSize.store(text.size(), std::memory_order_relaxed);
+    return text;
 }
 
 Result<std::string> encryptStateText(const std::string& plainText, const AesKey& key) {
-    auto envelope = encryptString(plainText, key);
-    if (!envelope) {
-        return envelope.failure();
-    }
-    return envelope->dump();
+    return encryptStringToText(plainText, key);
 }
 
 Status writeEncryptedState(LocalStore& store, const SaveSnapshot& snapshot) {

@@ -19,6 +19,7 @@ using taktwerk::testing::TemporaryFolder;
 namespace {
 
 constexpr const char* PASSWORD = "Sommerferien2026";
+const StateHooks HOOKS = applicationStateHooks("2026-09-15");
 constexpr const char* LEGACY_KEY = "taktwerk-state-v1";
 
 // A store in its own folder, with helpers to read and prepare its entries.
@@ -63,7 +64,7 @@ class AuthFlowsTest : public ::testing::Test {
     }
 
     UnlockedData setUp(const char* password = PASSWORD) {
-        auto data = setupPassword(*store, password, password);
+        auto data = setupPassword(*store, password, password, HOOKS);
         EXPECT_TRUE(data.ok()) << (data ? "" : data.error());
         return std::move(data).value();
     }
@@ -92,10 +93,12 @@ class AuthFlowsTest : public ::testing::Test {
 Json stateWithName(const std::string& firstName) {
     Json state = Json::object();
     state["profile"] = Json{{"firstName", firstName}, {"lastName", "Muster"}};
-    state["entries"] = Json{{"2026-09-01", Json::array({Json{{"assignment", "Schulassistenz"},
-                                                             {"from", "08:00"},
-                                                             {"to", "12:00"},
-                                                             {"note", "Elterngespräch Notiz"}}})}};
+    state["entries"] = Json{{"september", Json::array({Json{{"id", "eintrag-1"},
+                                                            {"date", "2026-09-01"},
+                                                            {"assignment", "Schulassistenz"},
+                                                            {"from", "08:00"},
+                                                            {"to", "12:00"},
+                                                            {"note", "Elterngespräch Notiz"}}})}};
     return state;
 }
 
@@ -179,15 +182,16 @@ TEST_F(AuthFlowsTest, SetupStoresVersionTwoMetadataAndTheEncryptedRecord) {
 }
 
 TEST_F(AuthFlowsTest, SetupRefusesBadPasswordsAndExistingMetadataWithoutWriting) {
-    EXPECT_EQ(setupPassword(*store, "kurz", "kurz").error(), "Das Passwort braucht mindestens 8 Zeichen");
-    EXPECT_EQ(setupPassword(*store, PASSWORD, "Sommerferien2027").error(),
+    EXPECT_EQ(setupPassword(*store, "kurz", "kurz", HOOKS).error(),
+              "Das Passwort braucht mindestens 8 Zeichen");
+    EXPECT_EQ(setupPassword(*store, PASSWORD, "Sommerferien2027", HOOKS).error(),
               "Die Passwörter stimmen nicht überein");
     EXPECT_EQ(snapshot(), std::make_pair(std::optional<std::string>(), std::optional<std::string>()));
 
     // Metadata that appeared meanwhile (a second window, a second submit) is kept.
     UnlockedData first = setUp();
     auto before = snapshot();
-    auto second = setupPassword(*store, "Anderes-Passwort", "Anderes-Passwort");
+    auto second = setupPassword(*store, "Anderes-Passwort", "Anderes-Passwort", HOOKS);
     ASSERT_FALSE(second.ok());
     EXPECT_EQ(second.error(), STORE_CHANGED_MESSAGE);
     EXPECT_EQ(snapshot(), before);
@@ -209,7 +213,7 @@ TEST_F(AuthFlowsTest, SetupTakesTheLegacyRecordOverAndRemovesItFromTheDisk) {
 
     UnlockedData data = setUp();
     EXPECT_EQ(data.state["profile"]["firstName"], "Legacyname");
-    EXPECT_EQ(data.state["entries"], legacy["entries"]);
+    EXPECT_EQ(data.state["entries"]["september"][0]["note"], "Elterngespräch Notiz");
     EXPECT_EQ(entry(LEGACY_KEY), std::nullopt);
     EXPECT_EQ(storedState(*data.cryptoKey), data.state);
     EXPECT_EQ(diskBytes().find("Legacyname"), std::string::npos);
@@ -225,13 +229,13 @@ TEST_F(AuthFlowsTest, UnlockAfterRestartWithTheRightPasswordOnly) {
 
     auto before = snapshot();
     for (const char* wrong : {"sommerferien2026", "Sommerferien2026 ", "", "falsch"}) {
-        auto failed = unlockWithPassword(*store, wrong);
+        auto failed = unlockWithPassword(*store, wrong, HOOKS);
         ASSERT_FALSE(failed.ok()) << wrong;
         EXPECT_EQ(failed.error(), "Passwort ist falsch") << wrong;
     }
     EXPECT_EQ(snapshot(), before);
 
-    auto unlocked = unlockWithPassword(*store, PASSWORD);
+    auto unlocked = unlockWithPassword(*store, PASSWORD, HOOKS);
     ASSERT_TRUE(unlocked.ok()) << unlocked.error();
     EXPECT_TRUE(unlocked->dataKeyBytes == setup.dataKeyBytes);
     EXPECT_EQ(unlocked->state["profile"]["firstName"], "Vorname");
@@ -243,7 +247,7 @@ TEST_F(AuthFlowsTest, UnlockAfterRestartWithTheRightPasswordOnly) {
 }
 
 TEST_F(AuthFlowsTest, UnlockNamesWhatIsMissing) {
-    EXPECT_EQ(unlockWithPassword(*store, PASSWORD).error(), "Verschlüsselung nicht initialisiert");
+    EXPECT_EQ(unlockWithPassword(*store, PASSWORD, HOOKS).error(), "Verschlüsselung nicht initialisiert");
     UnlockedData data = setUp();
     Json good = meta();
     auto without = [&](const char* member) {
@@ -270,7 +274,7 @@ TEST_F(AuthFlowsTest, UnlockNamesWhatIsMissing) {
     for (const auto& [name, testCase] : cases) {
         putMeta(testCase.first);
         auto before = snapshot();
-        auto result = unlockWithPassword(*store, PASSWORD);
+        auto result = unlockWithPassword(*store, PASSWORD, HOOKS);
         ASSERT_FALSE(result.ok()) << name;
         EXPECT_EQ(result.error(), testCase.second) << name;
         EXPECT_EQ(snapshot(), before) << name;
@@ -309,7 +313,7 @@ TEST_F(AuthFlowsTest, DamagedStoredRecordFailsUnlockAndIsNotOverwritten) {
         for (const std::string& stored : storedCases) {
             ASSERT_TRUE(store->set(ENCRYPTED_STATE_KEY, stored));
             auto before = snapshot();
-            auto result = unlockWithPassword(*store, PASSWORD);
+            auto result = unlockWithPassword(*store, PASSWORD, HOOKS);
             ASSERT_FALSE(result.ok()) << stored;
             EXPECT_EQ(result.error(), "Entsperren fehlgeschlagen") << stored;
             EXPECT_EQ(snapshot(), before) << stored;
@@ -327,7 +331,7 @@ TEST_F(AuthFlowsTest, VersionOneMetadataIsConvertedOnFirstUnlock) {
     Json legacyState = stateWithName("Altversion");
     ASSERT_TRUE(store->set(ENCRYPTED_STATE_KEY, encryptString(legacyState.dump(), *passwordKey)->dump()));
 
-    auto unlocked = unlockWithPassword(*store, PASSWORD);
+    auto unlocked = unlockWithPassword(*store, PASSWORD, HOOKS);
     ASSERT_TRUE(unlocked.ok()) << unlocked.error();
     EXPECT_EQ(unlocked->state["profile"]["firstName"], "Altversion");
     ASSERT_EQ(unlocked->dataKeyBytes.size(), 32u);
@@ -341,7 +345,7 @@ TEST_F(AuthFlowsTest, VersionOneMetadataIsConvertedOnFirstUnlock) {
     EXPECT_EQ(storedState(*passwordKey), std::nullopt);
 
     // The next unlock takes the version-2 path with the same data key.
-    auto again = unlockWithPassword(*store, PASSWORD);
+    auto again = unlockWithPassword(*store, PASSWORD, HOOKS);
     ASSERT_TRUE(again.ok()) << again.error();
     EXPECT_TRUE(again->dataKeyBytes == unlocked->dataKeyBytes);
     EXPECT_EQ(again->state["profile"]["firstName"], "Altversion");
@@ -366,7 +370,7 @@ TEST_F(AuthFlowsTest, OldIterationCountIsUpgradedKeepingKeyAndWrappers) {
         }
         putMeta(old);
 
-        auto unlocked = unlockWithPassword(*store, PASSWORD);
+        auto unlocked = unlockWithPassword(*store, PASSWORD, HOOKS);
         ASSERT_TRUE(unlocked.ok()) << unlocked.error();
         EXPECT_TRUE(unlocked->dataKeyBytes == data.dataKeyBytes);
         Json upgraded = meta();
@@ -399,28 +403,29 @@ TEST_F(AuthFlowsTest, RecoverySetsANewPasswordAndKeepsBothSecretsValid) {
         typed.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     }
     typed += "\n";
-    auto recovered = recoverWithKey(*store, typed, "Neues-Passwort-1", "Neues-Passwort-1");
+    auto recovered = recoverWithKey(*store, typed, "Neues-Passwort-1", "Neues-Passwort-1", HOOKS);
     ASSERT_TRUE(recovered.ok()) << recovered.error();
     EXPECT_TRUE(recovered->dataKeyBytes == data.dataKeyBytes);
     EXPECT_EQ(recovered->state, data.state);
     EXPECT_EQ(meta()["recoveryKey"]["dataKeyFingerprint"], dataKeyFingerprint(data.dataKeyBytes));
 
-    EXPECT_EQ(unlockWithPassword(*store, PASSWORD).error(), "Passwort ist falsch");
-    ASSERT_TRUE(unlockWithPassword(*store, "Neues-Passwort-1").ok());
+    EXPECT_EQ(unlockWithPassword(*store, PASSWORD, HOOKS).error(), "Passwort ist falsch");
+    ASSERT_TRUE(unlockWithPassword(*store, "Neues-Passwort-1", HOOKS).ok());
 
-    auto byQuestions =
-        recoverWithQuestions(*store, {" BELLO", "kassel ", "Sport"}, "Drittes-Passwort", "Drittes-Passwort");
+    auto byQuestions = recoverWithQuestions(*store, {" BELLO", "kassel ", "Sport"}, "Drittes-Passwort",
+                                            "Drittes-Passwort", HOOKS);
     ASSERT_TRUE(byQuestions.ok()) << byQuestions.error();
-    ASSERT_TRUE(recoverWithKey(*store, phrase, "Viertes-Passwort", "Viertes-Passwort").ok());
-    ASSERT_TRUE(unlockWithPassword(*store, "Viertes-Passwort").ok());
+    ASSERT_TRUE(recoverWithKey(*store, phrase, "Viertes-Passwort", "Viertes-Passwort", HOOKS).ok());
+    ASSERT_TRUE(unlockWithPassword(*store, "Viertes-Passwort", HOOKS).ok());
 }
 
 TEST_F(AuthFlowsTest, RecoveryFailuresWriteNothing) {
     UnlockedData data = setUp();
-    EXPECT_EQ(recoverWithKey(*store, "abcd", "Neues-Passwort-1", "Neues-Passwort-1").error(),
+    EXPECT_EQ(recoverWithKey(*store, "abcd", "Neues-Passwort-1", "Neues-Passwort-1", HOOKS).error(),
               "Kein Wiederherstellungsschlüssel eingerichtet");
-    EXPECT_EQ(recoverWithQuestions(*store, {"a", "b", "c"}, "Neues-Passwort-1", "Neues-Passwort-1").error(),
-              "Keine Sicherheitsfragen eingerichtet");
+    EXPECT_EQ(
+        recoverWithQuestions(*store, {"a", "b", "c"}, "Neues-Passwort-1", "Neues-Passwort-1", HOOKS).error(),
+        "Keine Sicherheitsfragen eingerichtet");
 
     std::string phrase = generateRecoveryPhrase().value();
     addRecovery(data, phrase, {"Bello", "Kassel", "Sport"});
@@ -431,26 +436,27 @@ TEST_F(AuthFlowsTest, RecoveryFailuresWriteNothing) {
         const char* message;
     };
     const Case cases[] = {
-        {"short new password", [&] { return recoverWithKey(*store, phrase, "kurz", "kurz"); },
+        {"short new password", [&] { return recoverWithKey(*store, phrase, "kurz", "kurz", HOOKS); },
          "Das Passwort braucht mindestens 8 Zeichen"},
-        {"mismatch", [&] { return recoverWithKey(*store, phrase, "Neues-Passwort-1", "Neues-Passwort-2"); },
+        {"mismatch",
+         [&] { return recoverWithKey(*store, phrase, "Neues-Passwort-1", "Neues-Passwort-2", HOOKS); },
          "Die Passwörter stimmen nicht überein"},
         {"wrong phrase",
          [&] {
              return recoverWithKey(*store, generateRecoveryPhrase().value(), "Neues-Passwort-1",
-                                   "Neues-Passwort-1");
+                                   "Neues-Passwort-1", HOOKS);
          },
          "Wiederherstellung fehlgeschlagen"},
         {"wrong answers",
          [&] {
              return recoverWithQuestions(*store, {"Bello", "Kassel", "Mathe"}, "Neues-Passwort-1",
-                                         "Neues-Passwort-1");
+                                         "Neues-Passwort-1", HOOKS);
          },
          "Wiederherstellung fehlgeschlagen"},
         {"answers in another order",
          [&] {
              return recoverWithQuestions(*store, {"Kassel", "Bello", "Sport"}, "Neues-Passwort-1",
-                                         "Neues-Passwort-1");
+                                         "Neues-Passwort-1", HOOKS);
          },
          "Wiederherstellung fehlgeschlagen"},
     };
@@ -482,7 +488,7 @@ TEST_F(AuthFlowsTest, LockWritesOrDropsThePendingChangeAndForgetsTheKey) {
     EXPECT_TRUE(data.state.is_null());
     EXPECT_NE(storedState(*key)->at("profile").value("firstName", ""), "Verworfen");
 
-    auto unlocked = unlockWithPassword(*store, PASSWORD);
+    auto unlocked = unlockWithPassword(*store, PASSWORD, HOOKS);
     ASSERT_TRUE(unlocked.ok());
     data = std::move(unlocked).value();
     data.state["profile"]["firstName"] = "Bewahrt";
@@ -510,11 +516,11 @@ TEST_F(AuthFlowsTest, StoreNeverHoldsNamesOrNotesInTheClear) {
         data.state[member] = value;
     }
     for (int i = 0; i < 5; ++i) {
-        data.state["entries"]["2026-09-01"][0]["note"] = "Elterngespräch Notiz " + std::to_string(i);
+        data.state["entries"]["september"][0]["note"] = "Elterngespräch Notiz " + std::to_string(i);
         queue.saveState(SaveMode::Flush).wait();
     }
     lockApp(queue, data);
-    ASSERT_TRUE(unlockWithPassword(*store, PASSWORD).ok());
+    ASSERT_TRUE(unlockWithPassword(*store, PASSWORD, HOOKS).ok());
     std::string disk = diskBytes();
     ASSERT_GT(disk.size(), 0u);
     for (const char* secret : {"Klarname-Zacharias", "Elterngespr", "Notiz", PASSWORD}) {

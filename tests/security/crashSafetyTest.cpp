@@ -19,6 +19,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr const char* PASSWORD = "Absturz-Test-2026";
+const StateHooks HOOKS = applicationStateHooks("2026-09-15");
 constexpr int PAYLOAD_ENTRIES = 1500;
 
 // A record whose every part names its sequence number, so that a mix of two
@@ -99,7 +100,7 @@ TEST(CrashSafety, StoreUnlocksToOneCompleteRecordAfterRandomKills) {
     SecretBytes keyBytes;
     {
         auto store = std::move(LocalStore::open(folder.path())).value();
-        auto data = setupPassword(*store, PASSWORD, PASSWORD);
+        auto data = setupPassword(*store, PASSWORD, PASSWORD, HOOKS);
         ASSERT_TRUE(data.ok());
         keyBytes = data->dataKeyBytes;
         ASSERT_TRUE(
@@ -155,7 +156,7 @@ TEST(CrashSafety, StoreUnlocksToOneCompleteRecordAfterRandomKills) {
     RecordProperty("killedWhileWriting", killedWhileWriting);
 
     auto store = std::move(LocalStore::open(folder.path())).value();
-    auto unlocked = unlockWithPassword(*store, PASSWORD);
+    auto unlocked = unlockWithPassword(*store, PASSWORD, HOOKS);
     ASSERT_TRUE(unlocked.ok()) << unlocked.error();
     EXPECT_EQ(completeNumber(unlocked->state), stored);
     EXPECT_GT(stored, 0);

@@ -128,6 +128,26 @@ TEST(Envelope, RoundTripsWithFreshIvEveryTime) {
     }
 }
 
+TEST(Envelope, TextFormRoundTripsAcrossSliceBoundaries) {
+    AesKey key = randomKey();
+    // The text form encrypts in slices of 48 KiB; sizes around the slice edges and
+    // the Base64 group edges.
+    for (std::size_t size :
+         {0u, 1u, 2u, 3u, 49150u, 49151u, 49152u, 49153u, 49154u, 98304u, 98305u, 250001u}) {
+        std::string plain(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) {
+            plain[i] = static_cast<char>('a' + (i * 7) % 26);
+        }
+        auto text = encryptStringToText(plain, key);
+        ASSERT_TRUE(text) << size;
+        Json envelope = Json::parse(text.value());
+        ASSERT_EQ(envelope.size(), 2u);
+        EXPECT_EQ(envelope.dump(), text.value()) << size;
+        EXPECT_EQ(base64ToBytes(envelope["data"].get<std::string>())->size(), size + 16) << size;
+        EXPECT_EQ(decryptString(envelope, key), plain) << size;
+    }
+}
+
 TEST(Envelope, EveryFlippedBitOrWrongKeyFails) {
     AesKey key = randomKey();
     Json envelope = encryptString("Notiz: Elterngespräch", key).value();
