@@ -10,20 +10,23 @@ namespace taktwerk {
 
 std::string formatHours(double hours) {
     double rounded = round2(hours);
-    // Work in whole hundredths so that the digits are exact.
-    long long hundredths = std::llround(std::fabs(rounded) * 100.0);
-    std::string integer = std::to_string(hundredths / 100);
-    std::string grouped;
+    // round2 leaves at most two decimals, so printing with two decimals is exact
+    // for the digits shown; this also holds for magnitudes beyond 64-bit integers.
+    char digits[400];
+    std::snprintf(digits, sizeof digits, "%.2f", std::fabs(rounded));
+    std::string_view text(digits);
+    std::size_t point = text.find('.');
+    std::string_view integer = text.substr(0, point);
+    std::string result = rounded < 0 ? "-" : "";
     for (std::size_t i = 0; i < integer.size(); ++i) {
         if (i > 0 && (integer.size() - i) % 3 == 0) {
-            grouped += '.';
+            result += '.';
         }
-        grouped += integer[i];
+        result += integer[i];
     }
-    char fraction[4];
-    std::snprintf(fraction, sizeof fraction, "%02lld", hundredths % 100);
-    std::string text = rounded < 0 ? "-" : "";
-    return text + grouped + "," + fraction + " h";
+    result += ',';
+    result += text.substr(point + 1);
+    return result + " h";
 }
 
 std::string formatDate(std::string_view isoDate) {
