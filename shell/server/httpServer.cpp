@@ -73,6 +73,12 @@ int runHttpServer(Application& application, int port) {
     server.set_payload_max_length(MAX_REQUEST_BYTES);
     // Idle browser connections are dropped soon, so stopping never waits long for them.
     server.set_keep_alive_timeout(1);
+    // The library's default also sets SO_REUSEPORT, which would let a second process
+    // listen on the same port and receive part of the requests. Only SO_REUSEADDR.
+    server.set_socket_options([](socket_t socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
 
     server.set_pre_routing_handler([&](const httplib::Request& request, httplib::Response& response) {
         switch (guard.check(guardedRequest(request))) {

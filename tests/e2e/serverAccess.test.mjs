@@ -2,7 +2,16 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { request } from 'node:http';
+import { spawnSync } from 'node:child_process';
 import { newDataFolder, removeDataFolder, startServer } from './harness.mjs';
+
+// A start on a port that is taken; resolves with its exit code and error output.
+function startServerOnPort(folder, port) {
+    const run = spawnSync(process.env.TAKTWERK_BINARY, ['--serve', '--port', port], {
+        env: { ...process.env, XDG_DATA_HOME: folder }, encoding: 'utf8', timeout: 15000,
+    });
+    return { code: run.status, stderr: run.stderr };
+}
 
 // A raw HTTP request with exactly the given headers (fetch would add or refuse some).
 function rawRequest(origin, { method = 'GET', path = '/', headers = {}, body = '' }) {
@@ -71,12 +80,16 @@ test('requests without the session cookie, with a foreign Host or Origin are ref
     }
 });
 
-test('a second instance on the same data folder runs beside the first', async () => {
+test('a second instance on the same data folder runs beside the first, never on its port', async () => {
     const folder = newDataFolder();
     const first = await startServer(folder);
     const second = await startServer(folder);
     try {
         assert.notEqual(first.origin, second.origin);
+        const port = new URL(first.origin).port;
+        const clash = await startServerOnPort(folder, port);
+        assert.notEqual(clash.code, 0);
+        assert.match(clash.stderr, /^error while running taktwerk: Port \d+ auf 127\.0\.0\.1 ist nicht verfügbar/);
         assert.equal((await first.stop()).code, 0);
         assert.equal((await second.stop()).code, 0);
         assert.equal(second.stderr(), '');
