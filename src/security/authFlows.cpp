@@ -15,6 +15,12 @@ namespace taktwerk {
 
 namespace {
 
+// Wipes a text that held a decrypted record when the flow ends, on every path.
+struct WipeOnExit {
+    std::string& text;
+    ~WipeOnExit() { wipeText(text); }
+};
+
 // The texts of the store entries a flow reads, kept to guard its write.
 struct StoredTexts {
     std::optional<std::string> meta;
@@ -59,8 +65,9 @@ Result<UnlockedData> newDataKey() {
 
 // The stored record decrypted with `key`, laid over a default record and repaired;
 // nothing when the envelope does not decode or decrypt, or its text is not JSON.
+// The decrypted text is left in `plainOut` when given (the caller wipes it).
 std::optional<Json> decryptStoredState(const std::optional<DecodedEnvelope>& envelope, const AesKey& key,
-                                       const StateHooks& hooks) {
+                                       const StateHooks& hooks, std::string* plainOut = nullptr) {
     if (!envelope) {
         return std::nullopt;
     }
@@ -69,7 +76,11 @@ std::optional<Json> decryptStoredState(const std::optional<DecodedEnvelope>& env
         return std::nullopt;
     }
     Json candidate = Json::parse(*plain, nullptr, false);
-    wipeText(*plain);
+    if (plainOut != nullptr) {
+        *plainOut = std::move(*plain);
+    } else {
+        wipeText(*plain);
+    }
     if (candidate.is_discarded()) {
         return std::nullopt;
     }
@@ -235,6 +246,8 @@ Result<UnlockedData> unlockWithPassword(LocalStore& store, std::string_view pass
     }
 
     UnlockedData data;
+    std::string storedPlain;
+    WipeOnExit wipeStoredPlain{storedPlain};
     bool versionOne = !holdsWrappedDataKey(*meta);
     if (versionOne) {
         // Version 1 encrypted the record with the password key itself.
@@ -249,7 +262,7 @@ Result<UnlockedData> unlockWithPassword(LocalStore& store, std::string_view pass
     }
 
     if (read->state) {
-        auto state = decryptStoredState(envelope, *data.cryptoKey, hooks);
+        auto state = decryptStoredState(envelope, *data.cryptoKey, hooks, &storedPlain);
         if (!state) {
             return Failure{UNLOCK_FAILED_MESSAGE};
         }
@@ -291,10 +304,15 @@ Result<UnlockedData> unlockWithPassword(LocalStore& store, std::string_view pass
         return data;
     }
     // The immediate save of an ordinary unlock: like every save, a failure is not
-    // reported, and the stored record is still the one just read.
+    // reported, and the stored record is still the one just read. When the
+    // repaired record equals the stored one, the store already holds exactly what
+    // the write would store, and the write is left out.
     std::string plain = serializeState(data.state);
-    if (auto envelope = encryptStateText(plain, *data.cryptoKey)) {
-        (void)store.write({{ENCRYPTED_STATE_KEY, envelope.value()}}, {{ENCRYPTED_STATE_KEY, read->state}});
+    if (!read->state || plain != storedPlain) {
+        if (auto envelope = encryptStateText(plain, *data.cryptoKey)) {
+            (void)store.write({{ENCRYPTED_STATE_KEY, envelope.value()}},
+                              {{ENCRYPTED_STATE_KEY, read->state}});
+        }
     }
     wipeText(plain);
     return data;

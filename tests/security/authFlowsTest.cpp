@@ -222,8 +222,12 @@ TEST_F(AuthFlowsTest, SetupTakesTheLegacyRecordOverAndRemovesItFromTheDisk) {
 
 TEST_F(AuthFlowsTest, UnlockAfterRestartWithTheRightPasswordOnly) {
     UnlockedData setup = setUp();
-    setup.state["profile"]["firstName"] = "Vorname";
-    ASSERT_TRUE(writeEncryptedState(*store, SaveSnapshot{serializeState(setup.state), setup.cryptoKey}));
+    // A record from an older version: a derived list is missing and the name is
+    // stored, so the unlock repairs it and writes the repaired form back.
+    Json older = setup.state;
+    older["profile"]["firstName"] = "Vorname";
+    older.erase("certificateDays");
+    ASSERT_TRUE(writeEncryptedState(*store, SaveSnapshot{serializeState(older), setup.cryptoKey}));
     auto metaBefore = entry(AUTH_META_KEY);
     reopen();
 
@@ -239,11 +243,20 @@ TEST_F(AuthFlowsTest, UnlockAfterRestartWithTheRightPasswordOnly) {
     ASSERT_TRUE(unlocked.ok()) << unlocked.error();
     EXPECT_TRUE(unlocked->dataKeyBytes == setup.dataKeyBytes);
     EXPECT_EQ(unlocked->state["profile"]["firstName"], "Vorname");
-    // No conversion and no upgrade: the metadata stays as it was; the record is
-    // written back under a fresh IV.
+    EXPECT_TRUE(unlocked->state.contains("certificateDays"));
+    // No conversion and no upgrade: the metadata stays as it was; the repaired
+    // record is written back.
     EXPECT_EQ(entry(AUTH_META_KEY), metaBefore);
     EXPECT_NE(entry(ENCRYPTED_STATE_KEY), before.second);
     EXPECT_EQ(storedState(*unlocked->cryptoKey), unlocked->state);
+
+    // A record that needs no repair is already stored exactly as the write would
+    // store it: the next unlock leaves the entry alone.
+    auto repaired = entry(ENCRYPTED_STATE_KEY);
+    auto again = unlockWithPassword(*store, PASSWORD, HOOKS);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again->state, unlocked->state);
+    EXPECT_EQ(entry(ENCRYPTED_STATE_KEY), repaired);
 }
 
 TEST_F(AuthFlowsTest, UnlockNamesWhatIsMissing) {
