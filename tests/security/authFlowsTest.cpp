@@ -259,6 +259,26 @@ TEST_F(AuthFlowsTest, UnlockAfterRestartWithTheRightPasswordOnly) {
     EXPECT_EQ(entry(ENCRYPTED_STATE_KEY), repaired);
 }
 
+TEST_F(AuthFlowsTest, WithoutStoredRecordUnlockSeedsAndRecoveryStartsBare) {
+    UnlockedData data = setUp();
+    std::string phrase = generateRecoveryPhrase().value();
+    addRecovery(data, phrase, {"Bello", "Kassel", "Sport"});
+    ASSERT_TRUE(store->remove(ENCRYPTED_STATE_KEY));
+
+    // Unlock: a default record with the calendar lists of its school year.
+    auto unlocked = unlockWithPassword(*store, PASSWORD, HOOKS);
+    ASSERT_TRUE(unlocked.ok()) << unlocked.error();
+    EXPECT_FALSE(unlocked->state["holidays"].empty());
+    EXPECT_EQ(storedState(*unlocked->cryptoKey), unlocked->state);
+
+    // Recovery: the bare default record, without calendar lists.
+    ASSERT_TRUE(store->remove(ENCRYPTED_STATE_KEY));
+    auto recovered = recoverWithKey(*store, phrase, "Neues-Passwort-1", "Neues-Passwort-1", HOOKS);
+    ASSERT_TRUE(recovered.ok()) << recovered.error();
+    EXPECT_TRUE(recovered->state["holidays"].empty());
+    EXPECT_EQ(storedState(*recovered->cryptoKey), recovered->state);
+}
+
 TEST_F(AuthFlowsTest, UnlockNamesWhatIsMissing) {
     EXPECT_EQ(unlockWithPassword(*store, PASSWORD, HOOKS).error(), "Verschlüsselung nicht initialisiert");
     UnlockedData data = setUp();

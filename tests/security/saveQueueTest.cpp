@@ -257,3 +257,42 @@ TEST(SaveQueueThreads, RealTimerAndWriteQueueStoreTheNewestRecord) {
     ASSERT_TRUE(stored && stored.value());
     EXPECT_EQ(decryptString(Json::parse(*stored.value()), *key), "{\"n\":51}");
 }
+
+TEST(ThreadScheduler, RunsTasksInDueOrderAndSkipsCancelledOnes) {
+    std::mutex mutex;
+    std::vector<std::string> ran;
+    std::promise<void> done;
+    {
+        ThreadScheduler scheduler;
+        auto record = [&](std::string name) {
+            return [&, name] {
+                std::lock_guard lock(mutex);
+                ran.push_back(name);
+            };
+        };
+        scheduler.runAfter(30ms, record("a"));
+        scheduler.runAfter(10ms, record("b"));
+        auto cancelled = scheduler.runAfter(20ms, record("c"));
+        scheduler.cancel(cancelled);
+        scheduler.runAfter(40ms, [&] {
+            record("d")();
+            done.set_value();
+        });
+        done.get_future().wait();
+    }
+    EXPECT_EQ(ran, (std::vector<std::string>{"b", "a", "d"}));
+}
+
+TEST(ThreadExecutor, RunsTasksInOrderAndFinishesQueuedOnesWhenDestroyed) {
+    std::vector<int> ran;
+    {
+        ThreadExecutor executor;
+        for (int i = 0; i < 100; ++i) {
+            executor.post([&ran, i] { ran.push_back(i); });
+        }
+    }
+    ASSERT_EQ(ran.size(), 100u);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(ran[i], i);
+    }
+}
