@@ -50,13 +50,17 @@ void Application::tick() {
     {
         std::lock_guard lock(m_mutex);
         m_timers.runDue();
-        Answer background = m_controller.takeAnswer();
-        if (!background.isEmpty()) {
-            m_pushLog.push(std::move(background));
-            m_pushed.notify_all();
-        }
+        pushPendingAnswer();
     }
     wake();
+}
+
+void Application::pushPendingAnswer() {
+    Answer background = m_controller.takeAnswer();
+    if (!background.isEmpty()) {
+        m_pushLog.push(std::move(background));
+        m_pushed.notify_all();
+    }
 }
 
 std::optional<std::chrono::steady_clock::time_point> Application::nextTimerDue() {

@@ -4,8 +4,8 @@
 //
 // Timers: the application only keeps them. A shell asks nextTimerDue() and calls
 // tick() at that time; after every call that may have added timers or background
-// answers, the wake handler runs (outside the lock), so the shell can re-arm its wait
-// and answer pending polls.
+// answers, the wake handler runs (outside the lock, possibly on another thread than
+// the shell's own), so the shell can re-arm its wait and answer pending polls.
 #pragma once
 
 #include "app/actions.h"
@@ -64,15 +64,30 @@ class Application {
     // Writes a pending save; called when the window closes or the server stops.
     void shutdown();
 
-    // Runs `work` on the controller under the lock (tests, and later tasks that finish
-    // slow work such as key derivation on the application's thread).
+    // Runs `work` on the controller under the lock; what it writes on the page goes
+    // out with the next answer. For tests and set-up.
     template <typename Work> auto withController(Work&& work) {
         std::lock_guard lock(m_mutex);
         return work(m_controller);
     }
 
+    // Finishes work that ran off the request (a background save, a key derivation on
+    // a worker thread): `work` runs on the controller under the lock, and what it
+    // writes on the page (status line, regions) reaches the page through the poll.
+    // May be called from any thread.
+    template <typename Work> void runInBackground(Work&& work) {
+        {
+            std::lock_guard lock(m_mutex);
+            work(m_controller);
+            pushPendingAnswer();
+        }
+        wake();
+    }
+
   private:
     static std::uint64_t pollSince(std::string_view body);
+    // Moves what the controller wrote outside a request to the poll; needs the lock.
+    void pushPendingAnswer();
     void wake();
 
     std::mutex m_mutex;

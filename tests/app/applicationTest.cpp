@@ -52,6 +52,20 @@ TEST_F(ApplicationFixture, BackgroundAnswersReachThePollInOrder) {
         << "a malformed poll asks from the start";
 }
 
+TEST_F(ApplicationFixture, WorkFinishedOnAnotherThreadReachesTheWaitingPoll) {
+    Json init = post(R"({"action":"init"})");
+    std::string since = "{\"since\":" + std::to_string(init["sequence"].get<std::uint64_t>()) + "}";
+    std::thread worker([&] {
+        std::this_thread::sleep_for(50ms);
+        application.runInBackground(
+            [](Controller& controller) { controller.setStatus("Gespeichert 09:15"); });
+    });
+    Json reply = Json::parse(application.waitForPoll(since, 60s));
+    worker.join();
+    ASSERT_EQ(reply["answers"].size(), 1u);
+    EXPECT_EQ(reply["answers"][0]["status"], "Gespeichert 09:15");
+}
+
 TEST_F(ApplicationFixture, WaitingPollsEndWhenThePollsAreClosed) {
     std::string reply;
     std::thread waiter([&] { reply = application.waitForPoll(R"({"since":0})", 60s); });
