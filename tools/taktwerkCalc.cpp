@@ -13,15 +13,12 @@
 #include "calculations/dates.h"
 #include "calculations/json.h"
 #include "calculations/recordAccess.h"
-#include "calculations/rules/certificateDays.h"
 #include "calculations/schedule.h"
 #include "calculations/schoolYearMonths.h"
 #include "calculations/timeOfDay.h"
 #include "calculations/vacationCalendarLookup.h"
-#include "schoolCalendar/builtinVacations.h"
-#include "schoolCalendar/holidays.h"
 #include "schoolCalendar/icalParser.h"
-#include "state/stateDefaults.h"
+#include "state/normalizeState.h"
 
 #include <fstream>
 #include <iostream>
@@ -119,23 +116,14 @@ Json readStateRecord(const std::string& path) {
     return record;
 }
 
-// The record as the engine expects it, until state normalisation takes this place:
-// its members laid over a default record, then the calendar lists (vacations,
-// holidays, certificate days) computed for its school year.
-Json prepareStateWithoutNormalisation(const Json& record) {
-    Json state = createDefaultState();
-    for (const auto& [key, value] : record.items()) {
-        state[key] = value;
-    }
-    int year = schoolYearStartOf(state);
-    state["vacations"] = niedersachsenVacationsForSchoolYear(year, state);
-    state["holidays"] = niedersachsenHolidaysForSchoolYear(year);
-    state["certificateDays"] = computeCertificateDays(state);
-    return state;
+// The record as the application holds it after loading: its members laid over a
+// default record, then repaired (calendar lists, timetable, entries, snapshots).
+Json prepareState(const Json& record, const Arguments& arguments) {
+    return normalizeLoadedState(record, arguments.today());
 }
 
 Json loadState(const Arguments& arguments) {
-    return prepareStateWithoutNormalisation(readStateRecord(arguments.requiredOption("state")));
+    return prepareState(readStateRecord(arguments.requiredOption("state")), arguments);
 }
 
 std::string requiredDate(const Arguments& arguments, const std::string& name) {
@@ -175,7 +163,7 @@ Json runCalendar(const Arguments& arguments) {
     } else if (!arguments.option("state")) {
         throw CalcError{"Die Option --year fehlt."};
     }
-    Json state = prepareStateWithoutNormalisation(record);
+    Json state = prepareState(record, arguments);
     int year = schoolYearStartOf(state);
     Json result = Json::object();
     result["year"] = year;
@@ -238,6 +226,11 @@ Json runMonthDates(const Arguments& arguments) {
     return result;
 }
 
+// normalize --state FILE
+Json runNormalize(const Arguments& arguments) {
+    return loadState(arguments);
+}
+
 struct Command {
     const char* name;
     const char* usage;
@@ -252,6 +245,8 @@ const std::vector<Command> COMMANDS{
     {"day", "day --state DATEI --date D          Stundenplan, Vertrag und Abrechnung eines Tages", runDay},
     {"month-dates", "month-dates --state DATEI --month M  Tage und Abrechnungstage eines Monats",
      runMonthDates},
+    {"normalize", "normalize --state DATEI             der reparierte Zustand, wie ihn die App lädt",
+     runNormalize},
 };
 
 void printHelp(std::ostream& out) {
