@@ -17,26 +17,38 @@ constexpr int MAX_BLOCK_STEP_DAYS = 3; // a weekend or one or two free days do n
 // the bound keeps malformed lists from looping long.
 constexpr int MAX_SCHOOL_DAY_SEARCH = 400;
 
-std::vector<std::vector<std::string>> groupSortedDates(const std::vector<std::string>& sorted) {
+std::vector<std::vector<std::string>> groupSortedDates(const DateSet& sorted) {
     std::vector<std::vector<std::string>> blocks;
-    std::optional<std::chrono::sys_days> last;
-    for (const std::string& date : sorted) {
-        auto day = parseIsoDate(date);
-        if (!last || (*day - *last).count() > MAX_BLOCK_STEP_DAYS) {
+    const auto& days = sorted.days();
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        if (i == 0 || (days[i] - days[i - 1]).count() > MAX_BLOCK_STEP_DAYS) {
             blocks.emplace_back();
         }
-        blocks.back().push_back(date);
-        last = day;
+        blocks.back().push_back(sorted.dates()[i]);
     }
     return blocks;
 }
 
-std::string summerVacationEndOf(const DateSet& vacations, int calendarYear) {
+} // namespace
+
+std::vector<std::vector<std::string>> groupContiguousDates(const Json& dates) {
+    return groupSortedDates(DateSet(dates));
+}
+
+std::vector<std::vector<std::string>> groupContiguousDates(const std::vector<std::string>& dates) {
+    return groupSortedDates(DateSet(dates));
+}
+
+std::vector<std::vector<std::string>> groupContiguousDates(const DateSet& dates) {
+    return groupSortedDates(dates);
+}
+
+std::string summerVacationEnd(const DateSet& vacations, int calendarYear) {
     std::string year = std::to_string(calendarYear);
     std::string windowStart = year + "-06-15";
     std::string windowEnd = year + "-08-15";
     const std::vector<std::string>* best = nullptr;
-    auto blocks = groupSortedDates(vacations.dates());
+    auto blocks = groupSortedDates(vacations);
     for (const auto& block : blocks) {
         if (block.front() < windowStart || block.front() > windowEnd) {
             continue;
@@ -50,24 +62,14 @@ std::string summerVacationEndOf(const DateSet& vacations, int calendarYear) {
     return best != nullptr ? best->back() : year + "-08-31";
 }
 
-} // namespace
-
-std::vector<std::vector<std::string>> groupContiguousDates(const Json& dates) {
-    return groupSortedDates(DateSet(dates).dates());
-}
-
-std::vector<std::vector<std::string>> groupContiguousDates(const std::vector<std::string>& dates) {
-    return groupSortedDates(DateSet(dates).dates());
-}
-
 std::string summerVacationEnd(const Json& state, int calendarYear) {
-    return summerVacationEndOf(DateSet(memberOf(state, "vacations")), calendarYear);
+    return summerVacationEnd(DateSet(memberOf(state, "vacations")), calendarYear);
 }
 
 std::string firstSchoolDayForSchoolYear(const Json& state) {
     DateSet vacations(memberOf(state, "vacations"));
     DateSet holidays(memberOf(state, "holidays"));
-    std::string date = summerVacationEndOf(vacations, schoolYearStartOf(state));
+    std::string date = summerVacationEnd(vacations, schoolYearStartOf(state));
     for (int step = 0; step < MAX_SCHOOL_DAY_SEARCH; ++step) {
         date = addDays(date, 1);
         if (!isWeekend(date) && !holidays.contains(date) && !vacations.contains(date)) {

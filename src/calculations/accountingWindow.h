@@ -7,6 +7,7 @@
 // 2026-08-13, accounting end 2027-08-18.
 #pragma once
 
+#include "calculations/dateSet.h"
 #include "calculations/json.h"
 #include "calculations/schoolYearMonths.h"
 
@@ -21,10 +22,12 @@ namespace taktwerk {
 // next date lies more than 3 days after the previous one. Invalid dates are ignored.
 std::vector<std::vector<std::string>> groupContiguousDates(const Json& dates);
 std::vector<std::vector<std::string>> groupContiguousDates(const std::vector<std::string>& dates);
+std::vector<std::vector<std::string>> groupContiguousDates(const DateSet& dates);
 
 // The last date of the longest vacation block (earlier start among equals) that
 // starts from J-06-15 to J-08-15; J-08-31 without one.
 std::string summerVacationEnd(const Json& state, int calendarYear);
+std::string summerVacationEnd(const DateSet& vacations, int calendarYear);
 
 // The first day after summerVacationEnd(Y) that is no weekend day, holiday or
 // vacation day.

@@ -3,27 +3,61 @@
 #include "calculations/dates.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace taktwerk {
 
 DateSet::DateSet(const Json& list) {
     if (list.is_array()) {
         m_dates.reserve(list.size());
+        m_days.reserve(list.size());
         for (const Json& value : list) {
-            if (isValidIsoDate(value)) {
-                m_dates.push_back(value.get<std::string>());
+            if (!value.is_string()) {
+                continue;
+            }
+            const std::string& text = value.get_ref<const std::string&>();
+            if (auto day = parseIsoDate(text)) {
+                m_dates.push_back(text);
+                m_days.push_back(*day);
             }
         }
     }
-    std::sort(m_dates.begin(), m_dates.end());
-    m_dates.erase(std::unique(m_dates.begin(), m_dates.end()), m_dates.end());
+    sortAndDeduplicate();
 }
 
 DateSet::DateSet(std::vector<std::string> dates) {
-    std::erase_if(dates, [](const std::string& date) { return !isValidIsoDate(date); });
-    std::sort(dates.begin(), dates.end());
-    dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
+    m_dates.reserve(dates.size());
+    m_days.reserve(dates.size());
+    for (std::string& text : dates) {
+        if (auto day = parseIsoDate(text)) {
+            m_dates.push_back(std::move(text));
+            m_days.push_back(*day);
+        }
+    }
+    sortAndDeduplicate();
+}
+
+void DateSet::sortAndDeduplicate() {
+    bool strictlyAscending =
+        std::adjacent_find(m_days.begin(), m_days.end(), std::greater_equal<>()) == m_days.end();
+    if (strictlyAscending) {
+        return;
+    }
+    std::vector<std::size_t> order(m_days.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return m_days[a] < m_days[b]; });
+    std::vector<std::string> dates;
+    std::vector<std::chrono::sys_days> days;
+    for (std::size_t index : order) {
+        if (!days.empty() && days.back() == m_days[index]) {
+            continue;
+        }
+        dates.push_back(std::move(m_dates[index]));
+        days.push_back(m_days[index]);
+    }
     m_dates = std::move(dates);
+    m_days = std::move(days);
 }
 
 bool DateSet::contains(std::string_view isoDate) const {

@@ -25,8 +25,9 @@ int leadLagOf(const Json& child, const Json& period, std::string_view key) {
 }
 
 // The end time of the certificate day on the date, or "" when the date is none.
-std::string certificateEndTimeFor(const Json& state, std::string_view isoDate) {
-    for (const Json& day : computeCertificateDays(state)) {
+std::string certificateEndTimeFor(const Json& state, const DateSet& vacations, const DateSet& holidays,
+                                  std::string_view isoDate) {
+    for (const Json& day : computeCertificateDays(state, vacations, holidays)) {
         if (textMember(day, "date") == isoDate && !textMember(day, "endTime").empty()) {
             return std::string(textMember(day, "endTime"));
         }
@@ -54,10 +55,17 @@ bool slotOrder(const ChildSlot& a, const ChildSlot& b) {
 // has no plan before the pupils are even looked at (weekend, vacation, holiday,
 // outside the accounting window or the contracts, no schedule period).
 std::optional<std::vector<ChildSlot>> childSlotsForDate(const Json& state, std::string_view isoDate) {
-    if (!isValidIsoDate(isoDate) || isWeekend(isoDate) || !isWithinAccountingSchoolYear(state, isoDate) ||
-        isBeforeFirstContractStart(state, isoDate) ||
-        DateSet(memberOf(state, "vacations")).contains(isoDate) ||
-        DateSet(memberOf(state, "holidays")).contains(isoDate)) {
+    if (!isValidIsoDate(isoDate) || isWeekend(isoDate) || isBeforeFirstContractStart(state, isoDate)) {
+        return std::nullopt;
+    }
+    // The calendar lists are read once for the accounting window, the free days and
+    // the certificate days.
+    DateSet vacations(memberOf(state, "vacations"));
+    DateSet holidays(memberOf(state, "holidays"));
+    int startYear = schoolYearStartOf(state);
+    std::string windowStart = std::to_string(startYear) + "-08-01";
+    if (isoDate < windowStart || isoDate > summerVacationEnd(vacations, startYear + 1) ||
+        vacations.contains(isoDate) || holidays.contains(isoDate)) {
         return std::nullopt;
     }
     const Json* period = schedulePeriodForDate(state, isoDate);
@@ -66,7 +74,7 @@ std::optional<std::vector<ChildSlot>> childSlotsForDate(const Json& state, std::
     }
     bool evenWeek = isoWeekNumber(isoDate) % 2 == 0;
     std::string dayLabel = weekdayLabel(isoDate);
-    std::string certificateEnd = certificateEndTimeFor(state, isoDate);
+    std::string certificateEnd = certificateEndTimeFor(state, vacations, holidays, isoDate);
     std::vector<ChildSlot> slots;
     Json children = scheduleChildrenForPeriod(*period);
     for (const Json& child : children) {

@@ -66,14 +66,17 @@ std::string previousSchoolDay(std::string_view isoDate, const Json& state) {
 }
 
 Json computeCertificateDays(const Json& state) {
+    return computeCertificateDays(state, DateSet(memberOf(state, "vacations")),
+                                  DateSet(memberOf(state, "holidays")));
+}
+
+Json computeCertificateDays(const Json& state, const DateSet& vacations, const DateSet& holidays) {
     Json days = Json::array();
     if (!hasVacationCalendarForSchoolYear(schoolYearStartOf(state), state)) {
         return days;
     }
     std::string endTime = validTimeOrDefault(memberOf(state, "certificateEndTime"), DEFAULT_CERTIFICATE_TIME);
-    DateSet vacations(memberOf(state, "vacations"));
-    DateSet holidays(memberOf(state, "holidays"));
-    auto blocks = groupContiguousDates(vacations.dates());
+    auto blocks = groupContiguousDates(vacations);
     const std::vector<std::string>* halfYear = nullptr;
     const std::vector<std::string>* summer = nullptr;
     for (const auto& block : blocks) {

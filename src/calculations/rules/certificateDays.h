@@ -7,6 +7,7 @@
 // calendar: 2027-01-29 and 2027-07-07.
 #pragma once
 
+#include "calculations/dateSet.h"
 #include "calculations/json.h"
 
 #include <string>
@@ -21,6 +22,10 @@ inline constexpr std::string_view DEFAULT_CERTIFICATE_TIME = "10:40";
 // empty when the school year has no vacation calendar. Reads `schoolYearStart`,
 // `vacations`, `holidays`, `certificateEndTime` and `vacationCalendarImports`.
 Json computeCertificateDays(const Json& state);
+
+// The same with the state's vacation and holiday sets already read (for callers that
+// need them anyway, such as the timetable lookup).
+Json computeCertificateDays(const Json& state, const DateSet& vacations, const DateSet& holidays);
 
 // computeCertificateDays of a state made of just these values.
 Json defaultCertificateDays(int startYear, const std::vector<std::string>& vacations = {},
