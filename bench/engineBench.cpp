@@ -44,22 +44,22 @@ void computeOverviewOfYear(benchmark::State& run) {
 }
 BENCHMARK(computeOverviewOfYear)->Unit(benchmark::kMillisecond);
 
-// The warnings page: every month's result (frozen for closed months) and its warnings.
+// The warnings page: every month's warnings (frozen for closed months).
 void warningsOfSchoolYear(benchmark::State& run) {
     const Json& state = heavyYear();
     for (auto _ : run) {
         AccountingContext context(state);
         std::size_t count = 0;
         for (const MonthRow& month : MONTH_SEQUENCE) {
-            count += computeMonth(context, month.key, TODAY)["warnings"].size();
+            count += computeMonthWarnings(context, month.key, TODAY).size();
         }
         benchmark::DoNotOptimize(count);
     }
 }
 BENCHMARK(warningsOfSchoolYear)->Unit(benchmark::kMillisecond);
 
-// The same without sharing anything between the months.
-void warningsOfSchoolYearUnshared(benchmark::State& run) {
+// The same through the full month results, without sharing anything between the months.
+void warningsOfSchoolYearFromMonthResults(benchmark::State& run) {
     const Json& state = heavyYear();
     for (auto _ : run) {
         std::size_t count = 0;
@@ -69,6 +69,6 @@ void warningsOfSchoolYearUnshared(benchmark::State& run) {
         benchmark::DoNotOptimize(count);
     }
 }
-BENCHMARK(warningsOfSchoolYearUnshared)->Unit(benchmark::kMillisecond);
+BENCHMARK(warningsOfSchoolYearFromMonthResults)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "calculations/dayPlanCache.h"
+#include "calculations/entries.h"
 #include "calculations/json.h"
 #include "calculations/rules/vacationRules.h"
 #include "calculations/schoolYearMonths.h"
@@ -18,7 +19,7 @@ namespace taktwerk {
 
 class AccountingContext {
   public:
-    explicit AccountingContext(const Json& state) : m_plan(state) {}
+    explicit AccountingContext(const Json& state) : m_plan(state, PlanMemo::Shared) {}
     AccountingContext(const AccountingContext&) = delete;
     AccountingContext& operator=(const AccountingContext&) = delete;
 
@@ -27,14 +28,17 @@ class AccountingContext {
 
     // The month's list of normalizeEntriesForSchoolYear of the state: every entry
     // dated in the month, whatever list stores it, sorted stably by date.
-    const Json& monthEntries(const MonthMeta& month);
+    Json monthEntries(const MonthMeta& month);
 
     // computeVacationRuleStatus of the state.
     const VacationRuleStatus& vacationStatus();
 
   private:
+    void indexEntries();
+
     DayPlanCache m_plan;
-    std::unordered_map<std::string, Json> m_monthEntries;
+    bool m_indexed = false;
+    std::unordered_map<std::string, EntryRefs> m_entriesByMonth; // by the date's "YYYY-MM-"
     std::optional<VacationRuleStatus> m_vacationStatus;
 };
 

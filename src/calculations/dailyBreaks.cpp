@@ -139,7 +139,11 @@ bool isBreakableWorkEntry(const Json& entry) {
 }
 
 Json applyAutomaticDailyBreaks(const Json& computedEntries) {
-    Json entries = computedEntries.is_array() ? computedEntries : Json::array();
+    return applyAutomaticDailyBreaks(Json(computedEntries));
+}
+
+Json applyAutomaticDailyBreaks(Json&& computedEntries) {
+    Json entries = computedEntries.is_array() ? std::move(computedEntries) : Json::array();
     // Dates in the order of their first entry; each date's entries in list order.
     std::vector<std::string> dateOrder;
     std::unordered_map<std::string, std::vector<std::size_t>> byDate;

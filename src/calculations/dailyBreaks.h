@@ -22,5 +22,7 @@ bool isBreakableWorkEntry(const Json& computedEntry);
 // `pauseMinutes` and their hours reduced; every entry of a date with breakable work
 // gets the `dayBreak` record.
 Json applyAutomaticDailyBreaks(const Json& computedEntries);
+// The same on a list the caller hands over.
+Json applyAutomaticDailyBreaks(Json&& computedEntries);
 
 } // namespace taktwerk

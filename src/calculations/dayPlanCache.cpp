@@ -5,18 +5,101 @@
 #include "calculations/dates.h"
 #include "calculations/recordAccess.h"
 
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
 namespace taktwerk {
 
-DayPlanCache::DayFacts& DayPlanCache::facts(std::string_view isoDate) {
-    auto found = m_days.find(std::string(isoDate));
-    if (found != m_days.end()) {
-        return found->second;
+namespace {
+
+struct DayFacts {
+    bool slotKnown = false;
+    std::optional<ResolvedSlot> slot;
+    bool intervalsKnown = false;
+    Intervals intervals;
+    bool conflictsKnown = false;
+    std::vector<ScheduleConflict> conflicts;
+    std::optional<bool> accounting;
+    std::optional<std::string> exclusionReason;
+};
+
+// Members of the state that no per-date fact depends on; everything else is part of
+// the key of a shared memo.
+constexpr std::string_view FACT_INDEPENDENT_MEMBERS[] = {
+    "entries", "monthSettings", "warningAcknowledgements", "schoolYearData", "scheduleHistory"};
+
+std::string factKeyOf(const Json& state) {
+    std::string key;
+    if (!state.is_object()) {
+        return state.dump();
     }
-    return m_days.emplace(std::string(isoDate), DayFacts{}).first->second;
+    for (auto it = state.begin(); it != state.end(); ++it) {
+        if (std::find(std::begin(FACT_INDEPENDENT_MEMBERS), std::end(FACT_INDEPENDENT_MEMBERS), it.key()) !=
+            std::end(FACT_INDEPENDENT_MEMBERS)) {
+            continue;
+        }
+        key += Json(it.key()).dump();
+        key += ':';
+        key += it.value().dump();
+        key += ',';
+    }
+    return key;
 }
 
+} // namespace
+
+struct DayPlanCache::FactStore {
+    std::recursive_mutex mutex;
+    std::unordered_map<std::string, DayFacts> days;
+    std::unordered_map<std::string, std::vector<std::string>> accountingDatesByMonth; // by "key year"
+
+    DayFacts& day(std::string_view isoDate) {
+        auto found = days.find(std::string(isoDate));
+        if (found != days.end()) {
+            return found->second;
+        }
+        return days.emplace(std::string(isoDate), DayFacts{}).first->second;
+    }
+};
+
+namespace {
+
+// The few most recently used shared memos, newest first.
+constexpr std::size_t SHARED_MEMO_COUNT = 4;
+std::mutex g_sharedMutex;
+std::vector<std::pair<std::string, std::shared_ptr<DayPlanCache::FactStore>>> g_sharedStores;
+
+std::shared_ptr<DayPlanCache::FactStore> sharedStoreFor(std::string key) {
+    std::lock_guard lock(g_sharedMutex);
+    auto found = std::find_if(g_sharedStores.begin(), g_sharedStores.end(),
+                              [&](const auto& stored) { return stored.first == key; });
+    std::shared_ptr<DayPlanCache::FactStore> store;
+    if (found != g_sharedStores.end()) {
+        store = found->second;
+        g_sharedStores.erase(found);
+    } else {
+        store = std::make_shared<DayPlanCache::FactStore>();
+        if (g_sharedStores.size() >= SHARED_MEMO_COUNT) {
+            g_sharedStores.pop_back();
+        }
+    }
+    g_sharedStores.insert(g_sharedStores.begin(), {std::move(key), store});
+    return store;
+}
+
+} // namespace
+
+DayPlanCache::DayPlanCache(const Json& state, PlanMemo memo)
+    : m_state(state), m_memoKey(memo == PlanMemo::Shared ? factKeyOf(state) : std::string()),
+      m_store(memo == PlanMemo::Shared ? sharedStoreFor(m_memoKey) : std::make_shared<FactStore>()) {}
+
+DayPlanCache::~DayPlanCache() = default;
+
 const std::optional<ResolvedSlot>& DayPlanCache::slot(std::string_view isoDate) {
-    DayFacts& day = facts(isoDate);
+    std::lock_guard lock(m_store->mutex);
+    DayFacts& day = m_store->day(isoDate);
     if (!day.slotKnown) {
         // Weekends, vacation days and holidays never have a plan; the timetable need
         // not be asked for them.
@@ -36,7 +119,8 @@ double DayPlanCache::plannedHours(std::string_view isoDate) {
 }
 
 const Intervals& DayPlanCache::workIntervals(std::string_view isoDate) {
-    DayFacts& day = facts(isoDate);
+    std::lock_guard lock(m_store->mutex);
+    DayFacts& day = m_store->day(isoDate);
     if (!day.intervalsKnown) {
         if (const std::optional<ResolvedSlot>& resolved = slot(isoDate)) {
             Intervals paid;
@@ -51,17 +135,23 @@ const Intervals& DayPlanCache::workIntervals(std::string_view isoDate) {
     return day.intervals;
 }
 
-std::vector<ScheduleConflict> DayPlanCache::conflicts(std::string_view isoDate) {
-    // A conflict needs two pupils' slots on the date.
-    const std::optional<ResolvedSlot>& resolved = slot(isoDate);
-    if (!resolved || resolved->children.size() < 2) {
-        return {};
+const std::vector<ScheduleConflict>& DayPlanCache::conflicts(std::string_view isoDate) {
+    std::lock_guard lock(m_store->mutex);
+    DayFacts& day = m_store->day(isoDate);
+    if (!day.conflictsKnown) {
+        // A conflict needs two pupils' slots on the date.
+        const std::optional<ResolvedSlot>& resolved = slot(isoDate);
+        if (resolved && resolved->children.size() >= 2) {
+            day.conflicts = scheduleConflictsForDate(m_state, isoDate);
+        }
+        day.conflictsKnown = true;
     }
-    return scheduleConflictsForDate(m_state, isoDate);
+    return day.conflicts;
 }
 
 const std::string& DayPlanCache::exclusionReason(std::string_view isoDate) {
-    DayFacts& day = facts(isoDate);
+    std::lock_guard lock(m_store->mutex);
+    DayFacts& day = m_store->day(isoDate);
     if (!day.exclusionReason) {
         day.exclusionReason = entryAccountingExclusionReason(m_state, isoDate);
     }
@@ -96,10 +186,9 @@ bool DayPlanCache::isVacationDay(std::string_view isoDate) {
 }
 
 bool DayPlanCache::isAccountingDate(std::string_view isoDate) {
-    DayFacts& day = facts(isoDate);
+    std::lock_guard lock(m_store->mutex);
+    DayFacts& day = m_store->day(isoDate);
     if (!day.accounting) {
-        // Starts on 1 August rather than on the first school day, and also accepts a
-        // weekday that is no contract working day when the timetable plans work on it.
         // Without an exclusion reason the date lies in the accounting window and not
         // before the first contract start.
         bool accounting = isValidIsoDate(isoDate) && !isWeekend(isoDate) &&
@@ -108,6 +197,16 @@ bool DayPlanCache::isAccountingDate(std::string_view isoDate) {
         day.accounting = accounting;
     }
     return *day.accounting;
+}
+
+const std::vector<std::string>& DayPlanCache::accountingDates(const MonthMeta& month) {
+    std::lock_guard lock(m_store->mutex);
+    std::string key = month.key + " " + std::to_string(month.year);
+    auto found = m_store->accountingDatesByMonth.find(key);
+    if (found == m_store->accountingDatesByMonth.end()) {
+        found = m_store->accountingDatesByMonth.emplace(key, getAccountingDates(m_state, month)).first;
+    }
+    return found->second;
 }
 
 } // namespace taktwerk

@@ -1,32 +1,47 @@
-// Memo of the per-date facts that one accounting computation asks for again and
-// again: the resolved timetable slot, its planned hours and work intervals, holiday
-// and vacation membership, and whether a date counts for accounting.
+// Memo of the per-date facts that accounting asks for again and again: the resolved
+// timetable slot, its planned hours, work intervals and conflicts, holiday and
+// vacation membership, the exclusion reason and whether a date counts for
+// accounting.
 //
-// A cache lives only as long as one computation over one unchanged state record
-// (a month, the overview, the warnings of a school year), so every answer is exactly
-// what the underlying operation gives for that record; it never outlives the record.
+// These facts depend on the state's calendar, contracts, profile and timetable, but
+// never on its entries or month settings. A shared memo is therefore keyed by the
+// exact text of every other member of the state: as long as only entries, month
+// settings or acknowledgements change (the usual edit), later computations reuse the
+// facts; any other change gives a new key. Every answer is exactly what the
+// underlying operation gives for the record.
 #pragma once
 
 #include "calculations/intervals.h"
 #include "calculations/json.h"
 #include "calculations/schedule.h"
+#include "calculations/schoolYearMonths.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 namespace taktwerk {
 
+// Whether a cache keeps its facts to itself (one short computation) or shares them
+// with later computations over a state with the same calendar, contracts and timetable.
+enum class PlanMemo { Local, Shared };
+
 class DayPlanCache {
   public:
-    explicit DayPlanCache(const Json& state) : m_state(state) {}
+    explicit DayPlanCache(const Json& state, PlanMemo memo = PlanMemo::Local);
+    ~DayPlanCache();
     DayPlanCache(const DayPlanCache&) = delete;
     DayPlanCache& operator=(const DayPlanCache&) = delete;
 
     const Json& state() const { return m_state; }
+
+    // For a shared memo, the exact text of every state member the facts depend on
+    // (everything but entries, month settings, acknowledgements and archives); for a
+    // local one "". Other memos of derived results may extend it.
+    const std::string& memoKey() const { return m_memoKey; }
 
     // scheduleSlotForDate of the date.
     const std::optional<ResolvedSlot>& slot(std::string_view isoDate);
@@ -36,7 +51,7 @@ class DayPlanCache {
     // their lead and lag, merged.
     const Intervals& workIntervals(std::string_view isoDate);
     // scheduleConflictsForDate of the date.
-    std::vector<ScheduleConflict> conflicts(std::string_view isoDate);
+    const std::vector<ScheduleConflict>& conflicts(std::string_view isoDate);
     // entryAccountingExclusionReason of the date.
     const std::string& exclusionReason(std::string_view isoDate);
 
@@ -47,21 +62,17 @@ class DayPlanCache {
     // The accounting-date test of single dates (see entries.h).
     bool isAccountingDate(std::string_view isoDate);
 
-  private:
-    struct DayFacts {
-        bool slotKnown = false;
-        std::optional<ResolvedSlot> slot;
-        bool intervalsKnown = false;
-        Intervals intervals;
-        std::optional<bool> accounting;
-        std::optional<std::string> exclusionReason;
-    };
+    // getAccountingDates of the month (all its dates).
+    const std::vector<std::string>& accountingDates(const MonthMeta& month);
 
-    DayFacts& facts(std::string_view isoDate);
+    struct FactStore;
+
+  private:
     void loadCalendarSets();
 
     const Json& m_state;
-    std::unordered_map<std::string, DayFacts> m_days;
+    std::string m_memoKey;
+    std::shared_ptr<FactStore> m_store;
     bool m_calendarLoaded = false;
     std::unordered_set<std::string> m_holidays;
     std::unordered_set<std::string> m_vacations;

@@ -125,8 +125,13 @@ bool isAutomaticScheduleEntry(const Json& entry) {
 }
 
 Json computeEntry(const Json& entry, DayPlanCache& plan) {
+    return computeEntry(Json(entry), plan);
+}
+
+Json computeEntry(Json&& source, DayPlanCache& plan) {
     const Json& state = plan.state();
-    Json computed = entry.is_object() ? entry : Json::object();
+    Json computed = source.is_object() ? std::move(source) : Json::object();
+    const Json& entry = computed;
     std::string date(textMember(entry, "date"));
     std::string_view assignment = textMember(entry, "assignment");
 
@@ -160,10 +165,12 @@ Json computeEntry(const Json& entry, DayPlanCache& plan) {
     if (!reason.empty()) {
         hours = 0.0;
     }
+    // Read before members are added: adding may move the entry's members.
+    const double storedPause = nonNegativeNumber(memberOf(entry, "pauseMinutes"));
 
     computed["grossMinutes"] = grossMinutes;
     computed["grossHours"] = jsonNumber(grossHours);
-    computed["pauseMinutes"] = jsonNumber(nonNegativeNumber(memberOf(entry, "pauseMinutes")));
+    computed["pauseMinutes"] = jsonNumber(storedPause);
     computed["hours"] = jsonNumber(hours);
     computed["excludedFromAccounting"] = !reason.empty();
     computed["accountingExclusionReason"] = reason;

@@ -61,5 +61,7 @@ bool isAutomaticScheduleEntry(const Json& entry);
 // accountingExclusionReason; without break figures.
 Json computeEntry(const Json& entry, const Json& state);
 Json computeEntry(const Json& entry, DayPlanCache& plan);
+// The same, reusing the given copy of the entry.
+Json computeEntry(Json&& entry, DayPlanCache& plan);
 
 } // namespace taktwerk

@@ -81,20 +81,59 @@ double plannedAbsenceHoursForMonth(const Json& state, const Json& monthEntries) 
     return plannedAbsenceHoursForMonth(plan, entryRefs(monthEntries));
 }
 
+namespace {
+
+// The month's dates and its computed entries after the day rule.
+struct ComputedMonth {
+    MonthMeta meta;
+    std::vector<std::string> dates;
+    Json entries;
+};
+
+ComputedMonth computeMonthEntries(AccountingContext& context, std::string_view monthKey) {
+    ComputedMonth month;
+    month.meta = getMonthMeta(context.state(), monthKey);
+    month.dates = getMonthDates(month.meta.year, month.meta.month);
+    // Every entry dated in this month, whatever list stores it.
+    Json computed = Json::array();
+    for (Json& entry : context.monthEntries(month.meta)) {
+        computed.push_back(computeEntry(std::move(entry), context.plan()));
+    }
+    month.entries = applyAutomaticDailyBreaks(std::move(computed));
+    return month;
+}
+
+// The settings of a closed month whose snapshot can be used as it is, else nothing.
+const Json* usableSnapshot(const Json& state, std::string_view monthKey) {
+    const Json& settings = memberOf(memberOf(state, "monthSettings"), monthKey);
+    if (!isClosedSettings(settings)) {
+        return nullptr;
+    }
+    const Json& snapshot = memberOf(settings, "closedSnapshot");
+    return closedSnapshotIsComplete(snapshot) ? &snapshot : nullptr;
+}
+
+} // namespace
+
+std::vector<std::string> computeMonthWarnings(AccountingContext& context, std::string_view monthKey,
+                                              std::string_view today) {
+    if (const Json* snapshot = usableSnapshot(context.state(), monthKey)) {
+        return memberOf(*snapshot, "warnings").get<std::vector<std::string>>();
+    }
+    ComputedMonth month = computeMonthEntries(context, monthKey);
+    return buildWarnings(context.plan(), context.vacationStatus(), month.meta, month.dates,
+                         entryRefs(month.entries), today);
+}
+
 Json computeLiveMonth(AccountingContext& context, std::string_view monthKey, std::string_view today) {
     const Json& state = context.state();
     DayPlanCache& plan = context.plan();
     const Json& settings = memberOf(memberOf(state, "monthSettings"), monthKey);
-    const MonthMeta meta = getMonthMeta(state, monthKey);
-    const std::vector<std::string> dates = getMonthDates(meta.year, meta.month);
-    const std::vector<std::string> accountingDates = getAccountingDates(state, meta, dates);
-
-    // Every entry dated in this month, whatever list stores it.
-    Json computed = Json::array();
-    for (const Json& entry : context.monthEntries(meta)) {
-        computed.push_back(computeEntry(entry, plan));
-    }
-    computed = applyAutomaticDailyBreaks(computed);
+    ComputedMonth month = computeMonthEntries(context, monthKey);
+    const MonthMeta& meta = month.meta;
+    const std::vector<std::string>& dates = month.dates;
+    const std::vector<std::string>& accountingDates = plan.accountingDates(meta);
+    Json& computed = month.entries;
     const EntryRefs entries = entryRefs(computed);
 
     std::unordered_map<std::string, EntryRefs> byDate;
@@ -195,15 +234,11 @@ Json computeLiveMonth(AccountingContext& context, std::string_view monthKey, std
 }
 
 Json computeMonth(AccountingContext& context, std::string_view monthKey, std::string_view today) {
-    const Json& settings = memberOf(memberOf(context.state(), "monthSettings"), monthKey);
-    if (isClosedSettings(settings)) {
-        const Json& snapshot = memberOf(settings, "closedSnapshot");
-        if (closedSnapshotIsComplete(snapshot)) {
-            // Nothing is recomputed: the snapshot keeps its own version, warnings and balance.
-            Json frozen = snapshot;
-            frozen["closed"] = true;
-            return frozen;
-        }
+    if (const Json* snapshot = usableSnapshot(context.state(), monthKey)) {
+        // Nothing is recomputed: the snapshot keeps its own version, warnings and balance.
+        Json frozen = *snapshot;
+        frozen["closed"] = true;
+        return frozen;
     }
     return computeLiveMonth(context, monthKey, today);
 }

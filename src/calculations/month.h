@@ -16,7 +16,9 @@
 #include "calculations/entries.h"
 #include "calculations/json.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace taktwerk {
 
@@ -31,6 +33,11 @@ namespace taktwerk {
 // compare planned days with.
 Json computeMonth(const Json& state, std::string_view monthKey, std::string_view today);
 Json computeMonth(AccountingContext& context, std::string_view monthKey, std::string_view today);
+
+// The `warnings` of computeMonth, without building the rest of the month result: a
+// closed month's frozen list, else the warnings of the live month.
+std::vector<std::string> computeMonthWarnings(AccountingContext& context, std::string_view monthKey,
+                                              std::string_view today);
 
 // The month computed live from the current data, even when it is closed.
 Json computeLiveMonth(AccountingContext& context, std::string_view monthKey, std::string_view today);

@@ -278,3 +278,14 @@ TEST(MonthResult, DamagedRecordsGiveResultsNotFailures) {
         EXPECT_NO_THROW(computeMonth(record, "september", TODAY)) << record.dump();
     }
 }
+
+TEST(MonthResult, WarningsAloneEqualTheMonthResultsWarnings) {
+    const Json state = heavySchoolYear2026();
+    AccountingContext context(state);
+    for (const MonthRow& month : MONTH_SEQUENCE) {
+        Json result = computeMonth(state, month.key, TODAY);
+        EXPECT_EQ(Json(computeMonthWarnings(context, month.key, TODAY)), result["warnings"]) << month.key;
+    }
+    EXPECT_EQ(computeMonth(state, "september", TODAY)["closed"], true);
+    EXPECT_TRUE(computeMonth(state, "september", TODAY).contains("cumulativeSaldo"));
+}

@@ -116,7 +116,7 @@ void appendUncoveredContractWarning(const MonthCheckInput& input, Warnings& warn
         return;
     }
     std::vector<std::string> uncovered;
-    for (const std::string& date : getAccountingDates(state, input.month, input.dates)) {
+    for (const std::string& date : input.plan.accountingDates(input.month)) {
         if (date >= *firstStart && exactContractPeriodForDate(state, date) == nullptr) {
             uncovered.push_back(date);
         }

@@ -128,7 +128,7 @@ std::vector<std::string> buildWarnings(DayPlanCache& plan, const VacationRuleSta
 std::vector<std::string> buildWarnings(const Json& state, const MonthMeta& month,
                                        const std::vector<std::string>& dates, const Json& computedEntries,
                                        std::string_view today) {
-    DayPlanCache plan(state);
+    DayPlanCache plan(state, PlanMemo::Shared);
     const VacationRuleStatus status = computeVacationRuleStatus(plan);
     return buildWarnings(plan, status, month, dates, entryRefs(computedEntries), today);
 }

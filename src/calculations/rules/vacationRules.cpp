@@ -3,6 +3,7 @@
 #include "calculations/accountingWindow.h"
 #include "calculations/assignmentCategories.h"
 #include "calculations/contracts.h"
+#include "calculations/dates.h"
 #include "calculations/entries.h"
 #include "calculations/jsonNumber.h"
 #include "calculations/monthCounters.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <set>
 
 namespace taktwerk {
@@ -51,38 +53,26 @@ struct LeaveUsage {
     DateList used;
 };
 
-EntryRefs schoolYearEntries(const Json& normalizedEntries) {
-    EntryRefs all;
-    if (!normalizedEntries.is_object()) {
-        return all;
-    }
-    for (const auto& [key, list] : normalizedEntries.items()) {
-        for (const Json* entry : entryRefs(list)) {
-            all.push_back(entry);
-        }
-    }
-    return all;
-}
-
-// The school year's entries sorted into months, restricted to the kinds the rule
-// reads (leave, sickness, regeneration and special leave): the normalisation only
-// ever removes school-assistance entries, so the result for these kinds is the same
-// as for all entries, without copying the rest of the year.
-Json leaveEntriesOfSchoolYear(const Json& state) {
-    Json leave = Json::object();
-    Json& list = leave["leave"] = Json::array();
+// The school year's entries of the kinds the rule reads (leave, sickness,
+// regeneration, special leave): those with a valid date inside the school-year
+// window, as the sorting into months keeps them. Their order plays no part, since the
+// rule only forms sets of dates.
+EntryRefs leaveEntriesOfSchoolYear(const Json& state) {
+    EntryRefs leave;
     const Json& entries = memberOf(state, "entries");
-    if (entries.is_object()) {
-        for (const auto& [key, monthList] : entries.items()) {
-            for (const Json* entry : entryRefs(monthList)) {
-                std::string_view assignment = textMember(*entry, "assignment");
-                if (isWorkerFullDayAbsence(assignment)) {
-                    list.push_back(*entry);
-                }
+    if (!entries.is_object()) {
+        return leave;
+    }
+    for (const auto& [key, monthList] : entries.items()) {
+        for (const Json* entry : entryRefs(monthList)) {
+            std::string_view date = textMember(*entry, "date");
+            if (isWorkerFullDayAbsence(textMember(*entry, "assignment")) && isValidIsoDate(date) &&
+                isWithinSchoolYear(state, date)) {
+                leave.push_back(entry);
             }
         }
     }
-    return normalizeEntriesForSchoolYear(state, leave);
+    return leave;
 }
 
 LeaveUsage effectiveVacationUsage(DayPlanCache& plan, const EntryRefs& entries) {
@@ -230,6 +220,12 @@ Json dateListJson(const DateList& dates) {
     return list;
 }
 
+// The last few statuses of shared computations, oldest first, keyed by the state's
+// memo key and the dates and kinds of its leave entries.
+constexpr std::size_t STATUS_MEMO_COUNT = 4;
+std::mutex g_statusMutex;
+std::vector<std::pair<std::string, VacationRuleStatus>> g_statusMemo;
+
 } // namespace
 
 Json bvRuleSource() {
@@ -239,10 +235,10 @@ Json bvRuleSource() {
     return source;
 }
 
-VacationRuleStatus computeVacationRuleStatus(DayPlanCache& plan) {
+namespace {
+
+VacationRuleStatus buildVacationRuleStatus(DayPlanCache& plan, const EntryRefs& entries) {
     const Json& state = plan.state();
-    const Json normalizedEntries = leaveEntriesOfSchoolYear(state);
-    const EntryRefs entries = schoolYearEntries(normalizedEntries);
     const LeaveUsage usage = effectiveVacationUsage(plan, entries);
     const std::set<std::string> regular(usage.regular.begin(), usage.regular.end());
 
@@ -319,8 +315,41 @@ VacationRuleStatus computeVacationRuleStatus(DayPlanCache& plan) {
     return status;
 }
 
+} // namespace
+
+VacationRuleStatus computeVacationRuleStatus(DayPlanCache& plan) {
+    const EntryRefs entries = leaveEntriesOfSchoolYear(plan.state());
+    if (plan.memoKey().empty()) {
+        return buildVacationRuleStatus(plan, entries);
+    }
+    // The status reads nothing of the entries but the dates and kinds of these.
+    std::string key = plan.memoKey();
+    key += '#';
+    for (const Json* entry : entries) {
+        key += textMember(*entry, "date");
+        key += '|';
+        key += textMember(*entry, "assignment");
+        key += ';';
+    }
+    {
+        std::lock_guard lock(g_statusMutex);
+        for (const auto& [storedKey, status] : g_statusMemo) {
+            if (storedKey == key) {
+                return status;
+            }
+        }
+    }
+    VacationRuleStatus status = buildVacationRuleStatus(plan, entries);
+    std::lock_guard lock(g_statusMutex);
+    if (g_statusMemo.size() >= STATUS_MEMO_COUNT) {
+        g_statusMemo.erase(g_statusMemo.begin());
+    }
+    g_statusMemo.emplace_back(std::move(key), status);
+    return status;
+}
+
 VacationRuleStatus computeVacationRuleStatus(const Json& state) {
-    DayPlanCache plan(state);
+    DayPlanCache plan(state, PlanMemo::Shared);
     return computeVacationRuleStatus(plan);
 }
 
@@ -361,9 +390,8 @@ Json toJson(const VacationRuleStatus& status) {
 }
 
 std::vector<std::string> computeDefaultVacationDates(const Json& state) {
-    DayPlanCache plan(state);
-    const Json normalized = leaveEntriesOfSchoolYear(state);
-    const LeaveUsage usage = effectiveVacationUsage(plan, schoolYearEntries(normalized));
+    DayPlanCache plan(state, PlanMemo::Shared);
+    const LeaveUsage usage = effectiveVacationUsage(plan, leaveEntriesOfSchoolYear(state));
     std::set<std::string> dates;
     for (const RulePlan& rulePlan : expectedByRule(plan, usage, false)) {
         dates.insert(rulePlan.expected.begin(), rulePlan.expected.end());
