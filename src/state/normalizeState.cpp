@@ -1,6 +1,5 @@
 #include "state/normalizeState.h"
 
-#include "calculations/closedMonths.h"
 #include "calculations/recordAccess.h"
 #include "schoolCalendar/vacationImports.h"
 #include "state/calendarLists.h"
@@ -9,6 +8,7 @@
 #include "state/normalizeProfile.h"
 #include "state/normalizeSchedule.h"
 #include "state/schoolYearPayload.h"
+#include "state/snapshotCompletion.h"
 #include "state/stateDefaults.h"
 #include "state/valueReaders.h"
 
@@ -102,7 +102,7 @@ void normalizeState(Json& state, std::string_view today) {
         state["warningAcknowledgements"] = Json::object();
     }
     normalizeStateEntries(state);
-    ensureClosedMonthSnapshots(state, today);
+    completeClosedMonthSnapshots(state, today);
 }
 
 Json layOverDefaultState(Json candidate) {

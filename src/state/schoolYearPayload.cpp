@@ -1,6 +1,5 @@
 #include "state/schoolYearPayload.h"
 
-#include "calculations/closedMonths.h"
 #include "calculations/recordAccess.h"
 #include "schoolCalendar/vacationImports.h"
 #include "state/calendarLists.h"
@@ -8,6 +7,7 @@
 #include "state/normalizeEntries.h"
 #include "state/normalizeProfile.h"
 #include "state/normalizeSchedule.h"
+#include "state/snapshotCompletion.h"
 #include "state/stateDefaults.h"
 #include "state/valueReaders.h"
 
@@ -55,7 +55,7 @@ Json normalizeSchoolYearPayload(const Json& payload, int startYear, const Json& 
     normalizeStateSchedule(working, startYear);
     normalizeMonthSettings(working);
     normalizeStateEntries(working);
-    ensureClosedMonthSnapshots(working, today);
+    completeClosedMonthSnapshots(working, today);
 
     Json result = Json::object();
     for (const std::string_view member : PAYLOAD_MEMBERS) {

@@ -495,6 +495,16 @@ TEST(NormalizeState, ClosedMonthSnapshotsAreCompletedButNeverRecomputed) {
     EXPECT_TRUE(septemberAfter.contains("calendarSnapshot"));
 }
 
+TEST(NormalizeState, SnapshotOfAReopenedLookingMonthStillGetsItsRunningBalance) {
+    Json state = loadedState(Json::object());
+    closeMonth(state, "august", "2026-09-15", "2026-09-15T08:00:00.000Z");
+    Json& settings = state["monthSettings"]["august"];
+    settings["closed"] = false;
+    settings["closedSnapshot"].erase("cumulativeSaldo");
+    normalizeState(state, TODAY);
+    EXPECT_TRUE(state["monthSettings"]["august"]["closedSnapshot"]["cumulativeSaldo"].is_number());
+}
+
 TEST(NormalizeState, RepairingTwiceChangesNothing) {
     const Json week = Json{{"Mo", {{"from", "08:00"}, {"to", "12:00"}, {"pauseMinutes", "10"}}}};
     Json candidate = Json::object();
