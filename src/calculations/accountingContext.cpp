@@ -29,14 +29,28 @@ Json AccountingContext::monthEntries(const MonthMeta& month) {
     // Only entries whose date text starts with the month's "YYYY-MM-" can belong to
     // it; handing just those to the normalisation gives the same list without
     // copying the rest of the school year.
-    indexEntries();
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%04d-%02d-", month.year % 10000, month.month % 100);
     Json candidates = Json::array();
-    auto found = m_entriesByMonth.find(prefix);
-    if (found != m_entriesByMonth.end()) {
-        for (const Json* entry : found->second) {
-            candidates.push_back(*entry);
+    if (++m_monthRequests == 1) {
+        // A single month: one pass for its prefix is cheaper than indexing the year.
+        const Json& entries = memberOf(state(), "entries");
+        if (entries.is_object()) {
+            for (const auto& [key, list] : entries.items()) {
+                for (const Json* entry : entryRefs(list)) {
+                    if (textMember(*entry, "date").starts_with(prefix)) {
+                        candidates.push_back(*entry);
+                    }
+                }
+            }
+        }
+    } else {
+        indexEntries();
+        auto found = m_entriesByMonth.find(prefix);
+        if (found != m_entriesByMonth.end()) {
+            for (const Json* entry : found->second) {
+                candidates.push_back(*entry);
+            }
         }
     }
     Json wrapped = Json::object();

@@ -38,6 +38,7 @@ class AccountingContext {
 
     DayPlanCache m_plan;
     bool m_indexed = false;
+    int m_monthRequests = 0;
     std::unordered_map<std::string, EntryRefs> m_entriesByMonth; // by the date's "YYYY-MM-"
     std::optional<VacationRuleStatus> m_vacationStatus;
 };
