@@ -12,7 +12,11 @@
 #include "calculations/contracts.h"
 #include "calculations/dates.h"
 #include "calculations/json.h"
+#include "calculations/month.h"
+#include "calculations/overview.h"
 #include "calculations/recordAccess.h"
+#include "calculations/rules/vacationRules.h"
+#include "calculations/rules/warningSeverity.h"
 #include "calculations/schedule.h"
 #include "calculations/schoolYearMonths.h"
 #include "calculations/timeOfDay.h"
@@ -226,6 +230,59 @@ Json runMonthDates(const Arguments& arguments) {
     return result;
 }
 
+std::string requiredMonthKey(const std::string& key) {
+    if (!monthRowByKey(key)) {
+        throw CalcError{"Unbekannter Monat für --month: " + key + " (august bis august2)."};
+    }
+    return key;
+}
+
+// month --state FILE --month KEY [--today D]
+Json runMonth(const Arguments& arguments) {
+    Json state = loadState(arguments);
+    return computeMonth(state, requiredMonthKey(arguments.requiredOption("month")), arguments.today());
+}
+
+// overview --state FILE [--today D]
+Json runOverview(const Arguments& arguments) {
+    Json state = loadState(arguments);
+    return computeOverview(state, arguments.today());
+}
+
+// vacation-status --state FILE [--today D]
+Json runVacationStatus(const Arguments& arguments) {
+    Json state = loadState(arguments);
+    return toJson(computeVacationRuleStatus(state));
+}
+
+// warnings --state FILE [--month KEY] [--today D]
+Json runWarnings(const Arguments& arguments) {
+    Json state = loadState(arguments);
+    std::string today = arguments.today();
+    std::optional<std::string> onlyMonth = arguments.option("month");
+    if (onlyMonth) {
+        requiredMonthKey(*onlyMonth);
+    }
+    int year = schoolYearStartOf(state);
+    AccountingContext context(state);
+    Json items = Json::array();
+    for (const MonthRow& month : MONTH_SEQUENCE) {
+        if (onlyMonth && *onlyMonth != month.key) {
+            continue;
+        }
+        for (const std::string& warning : computeMonthWarnings(context, month.key, today)) {
+            Json item = Json::object();
+            item["month"] = month.key;
+            item["warning"] = warning;
+            item["severity"] = warningSeverity(warning);
+            item["acknowledgementKey"] =
+                isAcknowledgableWarning(warning) ? warningAcknowledgementKey(year, month.key, warning) : "";
+            items.push_back(std::move(item));
+        }
+    }
+    return items;
+}
+
 // normalize --state FILE
 Json runNormalize(const Arguments& arguments) {
     return loadState(arguments);
@@ -247,6 +304,13 @@ const std::vector<Command> COMMANDS{
      runMonthDates},
     {"normalize", "normalize --state DATEI             der reparierte Zustand, wie ihn die App lädt",
      runNormalize},
+    {"month", "month --state DATEI --month M [--today D]  Monatsergebnis", runMonth},
+    {"overview", "overview --state DATEI [--today D]  die dreizehn Monate mit Saldo gesamt", runOverview},
+    {"vacation-status", "vacation-status --state DATEI       Urlaubsprüfung nach Betriebsvereinbarung",
+     runVacationStatus},
+    {"warnings",
+     "warnings --state DATEI [--month M] [--today D]  Warnungen mit Schwere und Quittungsschlüssel",
+     runWarnings},
 };
 
 void printHelp(std::ostream& out) {
