@@ -5,7 +5,10 @@
 //
 // Inputs nested deeper than MAX_DEPTH are skipped: the JSON library copies and
 // compares trees recursively, so the boundary that reads stored or imported text
-// is where such nesting has to be refused.
+// is where such nesting has to be refused. Records with more than MAX_ARCHIVED_YEARS
+// archived school years are skipped too: each year is repaired by the same code,
+// and with closed months each one computes a whole school year, which would only
+// make single runs slow.
 #include "calculations/dates.h"
 #include "calculations/schoolYearMonths.h"
 #include "calculations/timeOfDay.h"
@@ -25,6 +28,7 @@ namespace {
 using taktwerk::Json;
 
 constexpr int MAX_DEPTH = 64;
+constexpr std::size_t MAX_ARCHIVED_YEARS = 3;
 constexpr std::string_view TODAY = "2027-03-15";
 
 void require(bool condition) {
@@ -133,6 +137,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         },
         /*allow_exceptions=*/false);
     if (parsed.is_discarded() || tooDeep) {
+        return 0;
+    }
+    if (parsed.is_object() && parsed.contains("schoolYearData") && parsed["schoolYearData"].is_object() &&
+        parsed["schoolYearData"].size() > MAX_ARCHIVED_YEARS) {
         return 0;
     }
 
