@@ -6,6 +6,8 @@
 #include "calculations/recordAccess.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -30,20 +32,84 @@ struct DayFacts {
 constexpr std::string_view FACT_INDEPENDENT_MEMBERS[] = {
     "entries", "monthSettings", "warningAcknowledgements", "schoolYearData", "scheduleHistory"};
 
+// Appends an exact, unambiguous encoding of the value: every distinct value gives a
+// distinct text (types tagged, texts and lists with their lengths).
+void appendEncoded(std::string& out, const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::null:
+        out += 'n';
+        break;
+    case Json::value_t::boolean:
+        out += value.get<bool>() ? 't' : 'f';
+        break;
+    case Json::value_t::number_integer:
+        out += 'i';
+        out += std::to_string(value.get<std::int64_t>());
+        out += ';';
+        break;
+    case Json::value_t::number_unsigned:
+        out += 'u';
+        out += std::to_string(value.get<std::uint64_t>());
+        out += ';';
+        break;
+    case Json::value_t::number_float: {
+        double number = value.get<double>();
+        char bytes[sizeof number];
+        std::memcpy(bytes, &number, sizeof number);
+        out += 'd';
+        out.append(bytes, sizeof bytes);
+        break;
+    }
+    case Json::value_t::string: {
+        const std::string& text = value.get_ref<const std::string&>();
+        out += 's';
+        out += std::to_string(text.size());
+        out += ':';
+        out += text;
+        break;
+    }
+    case Json::value_t::array:
+        out += '[';
+        out += std::to_string(value.size());
+        out += ':';
+        for (const Json& element : value) {
+            appendEncoded(out, element);
+        }
+        break;
+    case Json::value_t::object:
+        out += '{';
+        out += std::to_string(value.size());
+        out += ':';
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            out += std::to_string(it.key().size());
+            out += ':';
+            out += it.key();
+            appendEncoded(out, it.value());
+        }
+        break;
+    default:
+        out += 'x';
+        out += value.dump();
+        break;
+    }
+}
+
 std::string factKeyOf(const Json& state) {
     std::string key;
+    key.reserve(8192);
     if (!state.is_object()) {
-        return state.dump();
+        appendEncoded(key, state);
+        return key;
     }
     for (auto it = state.begin(); it != state.end(); ++it) {
         if (std::find(std::begin(FACT_INDEPENDENT_MEMBERS), std::end(FACT_INDEPENDENT_MEMBERS), it.key()) !=
             std::end(FACT_INDEPENDENT_MEMBERS)) {
             continue;
         }
-        key += Json(it.key()).dump();
+        key += std::to_string(it.key().size());
         key += ':';
-        key += it.value().dump();
-        key += ',';
+        key += it.key();
+        appendEncoded(key, it.value());
     }
     return key;
 }
