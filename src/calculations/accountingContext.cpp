@@ -1,10 +1,38 @@
 #include "calculations/accountingContext.h"
 
+#include "calculations/dates.h"
 #include "calculations/recordAccess.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
 
 namespace taktwerk {
+
+EntryRefs selectMonthEntries(const EntryRefs& candidates) {
+    EntryRefs month;
+    std::set<std::string_view> classTripDates;
+    for (const Json* entry : candidates) {
+        std::string_view date = textMember(*entry, "date");
+        if (!isValidIsoDate(date)) {
+            continue;
+        }
+        std::string_view assignment = textMember(*entry, "assignment");
+        if (assignment == "Klassenfahrt" || assignment == "Übernachtung") {
+            classTripDates.insert(date);
+        }
+        month.push_back(entry);
+    }
+    // A class trip or overnight stay replaces the day's school assistance.
+    std::erase_if(month, [&](const Json* entry) {
+        return textMember(*entry, "assignment") == "Schulassistenz" &&
+               classTripDates.contains(textMember(*entry, "date"));
+    });
+    std::stable_sort(month.begin(), month.end(), [](const Json* left, const Json* right) {
+        return textMember(*left, "date") < textMember(*right, "date");
+    });
+    return month;
+}
 
 void AccountingContext::indexEntries() {
     if (m_indexed) {
@@ -25,13 +53,10 @@ void AccountingContext::indexEntries() {
     }
 }
 
-Json AccountingContext::monthEntries(const MonthMeta& month) {
-    // Only entries whose date text starts with the month's "YYYY-MM-" can belong to
-    // it; handing just those to the normalisation gives the same list without
-    // copying the rest of the school year.
+EntryRefs AccountingContext::monthEntries(const MonthMeta& month) {
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%04d-%02d-", month.year % 10000, month.month % 100);
-    Json candidates = Json::array();
+    EntryRefs candidates;
     if (++m_monthRequests == 1) {
         // A single month: one pass for its prefix is cheaper than indexing the year.
         const Json& entries = memberOf(state(), "entries");
@@ -39,7 +64,7 @@ Json AccountingContext::monthEntries(const MonthMeta& month) {
             for (const auto& [key, list] : entries.items()) {
                 for (const Json* entry : entryRefs(list)) {
                     if (textMember(*entry, "date").starts_with(prefix)) {
-                        candidates.push_back(*entry);
+                        candidates.push_back(entry);
                     }
                 }
             }
@@ -48,19 +73,10 @@ Json AccountingContext::monthEntries(const MonthMeta& month) {
         indexEntries();
         auto found = m_entriesByMonth.find(prefix);
         if (found != m_entriesByMonth.end()) {
-            for (const Json* entry : found->second) {
-                candidates.push_back(*entry);
-            }
+            candidates = found->second;
         }
     }
-    Json wrapped = Json::object();
-    wrapped[month.key] = std::move(candidates);
-    Json normalized = normalizeEntriesForSchoolYear(state(), wrapped);
-    auto list = normalized.find(month.key);
-    if (list == normalized.end() || !list->is_array()) {
-        return Json::array();
-    }
-    return std::move(*list);
+    return selectMonthEntries(candidates);
 }
 
 const VacationRuleStatus& AccountingContext::vacationStatus() {

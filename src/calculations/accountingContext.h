@@ -17,6 +17,12 @@
 
 namespace taktwerk {
 
+// The month's entries among candidates that all carry the month's "YYYY-MM-" date
+// prefix, in their order: those with a valid date, without "Schulassistenz" on a date
+// with "Klassenfahrt" or "Übernachtung", sorted stably by date. This is what sorting
+// the school year's entries into months gives for that month, without copying them.
+EntryRefs selectMonthEntries(const EntryRefs& candidates);
+
 class AccountingContext {
   public:
     explicit AccountingContext(const Json& state) : m_plan(state, PlanMemo::Shared) {}
@@ -26,9 +32,10 @@ class AccountingContext {
     const Json& state() const { return m_plan.state(); }
     DayPlanCache& plan() { return m_plan; }
 
-    // The month's list of normalizeEntriesForSchoolYear of the state: every entry
-    // dated in the month, whatever list stores it, sorted stably by date.
-    Json monthEntries(const MonthMeta& month);
+    // The month's list of normalizeEntriesForSchoolYear of the state, referred to in
+    // place: every entry dated in the month, whatever list stores it, sorted stably by
+    // date.
+    EntryRefs monthEntries(const MonthMeta& month);
 
     // computeVacationRuleStatus of the state.
     const VacationRuleStatus& vacationStatus();

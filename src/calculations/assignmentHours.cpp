@@ -41,7 +41,7 @@ std::optional<double> cappedMaxOf(const EntryRefs& day, std::string_view kind) {
 } // namespace
 
 Json buildAssignmentHours(const EntryRefs& monthEntries) {
-    Json totals = Json::object();
+    Json totals = objectWithCapacity(ASSIGNMENTS.size() + 2);
     for (std::string_view kind : ASSIGNMENTS) {
         totals[std::string(kind)] = 0;
     }

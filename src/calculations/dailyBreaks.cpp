@@ -101,7 +101,7 @@ void applyDayRule(Json& entries, const std::vector<std::size_t>& dayIndexes) {
     // Minutes that no entry can hold are dropped rather than carried to other days.
     spreadBackwards(items, all, std::max(0, automatic - assignedInPhases));
 
-    Json dayBreak = Json::object();
+    Json dayBreak = objectWithCapacity(5);
     dayBreak["grossMinutes"] = worked;
     dayBreak["requiredBreakMinutes"] = required;
     dayBreak["existingBreakMinutes"] = existing;

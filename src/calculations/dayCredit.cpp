@@ -63,7 +63,7 @@ double sumHoursOf(const EntryRefs& dayEntries, auto const& belongs) {
 } // namespace
 
 Json toJson(const DayCredit& credit) {
-    Json record = Json::object();
+    Json record = objectWithCapacity(12);
     record["date"] = credit.date;
     record["plannedHoursRaw"] = jsonNumber(credit.plannedHoursRaw);
     record["creditedHoursRaw"] = jsonNumber(credit.creditedHoursRaw);

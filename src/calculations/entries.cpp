@@ -131,6 +131,8 @@ Json computeEntry(const Json& entry, DayPlanCache& plan) {
 Json computeEntry(Json&& source, DayPlanCache& plan) {
     const Json& state = plan.state();
     Json computed = source.is_object() ? std::move(source) : Json::object();
+    // Room for the six computed members and the day break added later.
+    reserveMembers(computed, 7);
     const Json& entry = computed;
     std::string date(textMember(entry, "date"));
     std::string_view assignment = textMember(entry, "assignment");

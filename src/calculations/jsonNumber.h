@@ -1,10 +1,12 @@
-// Numbers placed into result records. A whole value is stored as a JSON integer so
-// that records read back and print the same in every implementation (7, not 7.0).
+// Building result records: numbers placed into them, and objects with room for
+// their members. A whole value is stored as a JSON integer so that records read back
+// and print the same in every implementation (7, not 7.0).
 #pragma once
 
 #include "calculations/json.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace taktwerk {
@@ -17,6 +19,21 @@ inline Json jsonNumber(double value) {
         return static_cast<std::int64_t>(value);
     }
     return value;
+}
+
+// An empty object with room for `members` members, so adding them one by one does not
+// move (and copy) the members added before.
+inline Json objectWithCapacity(std::size_t members) {
+    Json record = Json::object();
+    record.get_ref<Json::object_t&>().reserve(members);
+    return record;
+}
+
+// Makes room in an existing object for `more` further members.
+inline void reserveMembers(Json& record, std::size_t more) {
+    if (record.is_object()) {
+        record.get_ref<Json::object_t&>().reserve(record.size() + more);
+    }
 }
 
 } // namespace taktwerk

@@ -41,7 +41,7 @@ Json weekdayList(const std::vector<int>& weekdays) {
 }
 
 Json planDay(const std::optional<ResolvedSlot>& slot) {
-    Json day = Json::object();
+    Json day = objectWithCapacity(5);
     day["from"] = slot ? slot->from : std::string();
     day["to"] = slot ? slot->to : std::string();
     day["pauseMinutes"] = slot ? slot->pauseMinutes : 0;
@@ -96,8 +96,8 @@ ComputedMonth computeMonthEntries(AccountingContext& context, std::string_view m
     month.dates = getMonthDates(month.meta.year, month.meta.month);
     // Every entry dated in this month, whatever list stores it.
     Json computed = Json::array();
-    for (Json& entry : context.monthEntries(month.meta)) {
-        computed.push_back(computeEntry(std::move(entry), context.plan()));
+    for (const Json* entry : context.monthEntries(month.meta)) {
+        computed.push_back(computeEntry(*entry, context.plan()));
     }
     month.entries = applyAutomaticDailyBreaks(std::move(computed));
     return month;
@@ -144,7 +144,7 @@ Json computeLiveMonth(AccountingContext& context, std::string_view monthKey, std
     std::vector<DayCredit> credits;
     credits.reserve(dates.size());
     Json dailyCredits = Json::array();
-    Json planByDate = Json::object();
+    Json planByDate = objectWithCapacity(31);
     double schedulePlanHours = 0.0;
     double actualHours = 0.0;
     double planActualDifference = 0.0;
@@ -198,7 +198,7 @@ Json computeLiveMonth(AccountingContext& context, std::string_view monthKey, std
     const int studentAbsenceDays = countStudentAbsenceDays(entries);
     const int substitutionDays = countValidTimedAssignmentDays(entries, "Vertretung");
 
-    Json result = Json::object();
+    Json result = objectWithCapacity(31);
     result["key"] = std::string(monthKey);
     result["label"] = meta.label + " " + std::to_string(meta.year);
     result["year"] = meta.year;

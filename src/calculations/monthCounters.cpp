@@ -2,6 +2,7 @@
 
 #include "calculations/assignmentCategories.h"
 #include "calculations/entryFacts.h"
+#include "calculations/jsonNumber.h"
 #include "calculations/recordAccess.h"
 
 #include <set>
@@ -10,7 +11,7 @@
 namespace taktwerk {
 
 Json toJson(const AbsenceDays& days) {
-    Json record = Json::object();
+    Json record = objectWithCapacity(6);
     record["urlaub"] = days.urlaub;
     record["urlaubFlexibel"] = days.urlaubFlexibel;
     record["regeneration"] = days.regeneration;

@@ -3,6 +3,7 @@
 #include "calculations/catalogues.h"
 #include "calculations/month.h"
 #include "calculations/numbers.h"
+#include "calculations/schoolYearMonths.h"
 
 #include <cstdio>
 #include <functional>
@@ -288,4 +289,40 @@ TEST(MonthResult, WarningsAloneEqualTheMonthResultsWarnings) {
     }
     EXPECT_EQ(computeMonth(state, "september", TODAY)["closed"], true);
     EXPECT_TRUE(computeMonth(state, "september", TODAY).contains("cumulativeSaldo"));
+}
+
+// The month's entries taken in place equal the month lists of the school year's
+// sorting into months, for random and partly damaged entry maps.
+TEST(MonthResult, MonthEntriesMatchTheSchoolYearSorting) {
+    std::mt19937 random(31);
+    const std::vector<std::string> dates{"2026-08-01", "2026-08-31", "2026-09-15", "2026-09-15", "2026-09-31",
+                                         "2026-10-03", "2027-02-29", "2027-08-31", "2027-09-01", "2026-07-31",
+                                         "2026-9-15",  "",           "2027-03-05", "2027-03-04"};
+    const std::vector<std::string> kinds{
+        "Schulassistenz", "Klassenfahrt", "Übernachtung", "DB", "Urlaub", ""};
+    const std::vector<std::string> lists{"august", "september", "oktober", "maerz", "august2", "x"};
+    for (int round = 0; round < 60; ++round) {
+        Json state = schoolYear2026();
+        for (int i = 0; i < 30; ++i) {
+            Json record = entry(dates[random() % dates.size()], kinds[random() % kinds.size()]);
+            if (random() % 10 == 0) {
+                record["date"] = static_cast<int>(random() % 100);
+            }
+            Json& list = state["entries"][lists[random() % lists.size()]];
+            if (!list.is_array()) {
+                list = Json::array();
+            }
+            list.push_back(record);
+        }
+        const Json sorted = normalizeEntriesForSchoolYear(state);
+        AccountingContext context(state);
+        for (const MonthRow& month : MONTH_SEQUENCE) {
+            Json selected = Json::array();
+            for (const Json* record : context.monthEntries(getMonthMeta(state, month.key))) {
+                selected.push_back(*record);
+            }
+            Json expected = sorted.contains(month.key) ? sorted[std::string(month.key)] : Json::array();
+            EXPECT_EQ(selected, expected) << month.key << " " << state["entries"].dump();
+        }
+    }
 }
