@@ -10,11 +10,11 @@
 
 namespace taktwerk {
 
-namespace {
-
 Failure missingArgument(std::string_view name) {
     return Failure{"Die Anfrage ist unvollständig: " + std::string(name) + " fehlt."};
 }
+
+namespace {
 
 constexpr std::array<std::string_view, 5> WARNING_FILTERS{"all", "error", "warning", "notice", "config"};
 
@@ -119,6 +119,7 @@ void registerControllerActions(ActionRegistry& registry) {
 ActionRegistry applicationActions() {
     ActionRegistry registry;
     registerControllerActions(registry);
+    registerAuthActions(registry);
     return registry;
 }
 

@@ -28,10 +28,17 @@ class ActionRegistry {
     std::map<std::string, ActionHandler, std::less<>> m_handlers;
 };
 
+// The failure of a request that lacks an argument the action needs.
+Failure missingArgument(std::string_view name);
+
 // init (page start), switchView, selectMonth, acknowledgeSystemNotice,
 // leaveNoticeCompletion, setWarningFilter, and the view settings: dashboardBvPanel,
 // dashboardYearPanel, overviewDetails, monthRelevantOnly, monthCompactMode, monthTab.
 void registerControllerActions(ActionRegistry& registry);
+
+// The authentication overlay: authSubmit, showRecoveryKeyAuth,
+// showRecoveryQuestionsAuth, backToPasswordAuth, and lockApp ("Sperren").
+void registerAuthActions(ActionRegistry& registry);
 
 // Every action of the application.
 ActionRegistry applicationActions();

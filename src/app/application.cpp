@@ -4,7 +4,15 @@ namespace taktwerk {
 
 Application::Application(const Clock& clock, LocalStore* store, std::string storeError)
     : m_timers(clock), m_controller(clock, m_timers, store, std::move(storeError)),
-      m_router(m_controller, applicationActions()) {}
+      m_router(m_controller, applicationActions()) {
+    if (store != nullptr) {
+        m_session = std::make_unique<Session>(
+            *store, clock, m_timers, m_controller,
+            [this](std::function<void(Controller&)> work) { runInBackground(std::move(work)); });
+        m_controller.setSession(m_session.get());
+        m_controller.setSaveTarget(m_session.get());
+    }
+}
 
 ApiReply Application::action(std::string_view body) {
     ApiReply reply;

@@ -13,12 +13,14 @@
 #include "app/controller.h"
 #include "app/pushLog.h"
 #include "app/router.h"
+#include "app/session.h"
 #include "app/timerQueue.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -38,7 +40,9 @@ struct ApiReply {
 
 class Application {
   public:
-    // `store` may be null; `storeError` then tells the user why (status line).
+    // `store` may be null; `storeError` then tells the user why (status line). With a
+    // store the application starts locked behind the password overlay, and every
+    // change of the record is saved encrypted into the store.
     Application(const Clock& clock, LocalStore* store, std::string storeError = {});
 
     // One request of the page to api/action.
@@ -60,8 +64,10 @@ class Application {
     // (the server is stopping).
     void closePolls();
 
+    // Replaces where changes are saved (tests).
     void setSaveTarget(SaveTarget* target);
-    // Writes a pending save; called when the window closes or the server stops.
+    // Writes a pending save and waits for it; called when the window closes or the
+    // server stops.
     void shutdown();
 
     // Runs `work` on the controller under the lock; what it writes on the page goes
@@ -98,6 +104,8 @@ class Application {
     PushLog m_pushLog;
     std::function<void()> m_wakeHandler;
     bool m_pollsClosed = false;
+    // Last: its worker threads report through the members above until it is gone.
+    std::unique_ptr<Session> m_session;
 };
 
 } // namespace taktwerk

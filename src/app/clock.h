@@ -44,6 +44,9 @@ class ManualClock final : public Clock {
 // "2026-09-01T07:15:00.123Z": ISO 8601 in UTC with milliseconds.
 std::string isoTimestamp(std::chrono::system_clock::time_point time);
 
+// "2026-09-01": the local calendar date.
+std::string localIsoDate(std::chrono::system_clock::time_point time);
+
 // "09:15": the local time of day, as the status line shows it.
 std::string localClockTime(std::chrono::system_clock::time_point time);
 

@@ -3,10 +3,12 @@
 #include "app/appVersion.h"
 #include "app/navigation.h"
 #include "app/selectors.h"
+#include "app/session.h"
 #include "app/viewCatalogue.h"
+#include "app/views/authOverlay.h"
 #include "app/views/warningsView.h"
+#include "security/statePersistence.h"
 #include "security/systemNotices.h"
-#include "state/stateDefaults.h"
 
 #include <utility>
 
@@ -16,19 +18,73 @@ Controller::Controller(const Clock& clock, TimerQueue& timers, LocalStore* store
     : m_clock(clock), m_timers(timers), m_store(store), m_storeError(std::move(storeError)) {}
 
 void Controller::startPage() {
+    if (m_session != nullptr) {
+        m_session->endUnlocked(LockPersist::Persist);
+    }
     if (m_view.warningRefreshTimer) {
         m_timers.cancel(*m_view.warningRefreshTimer);
     }
     m_view = ViewState{};
     m_warningCache = WarningCache{};
     m_noticeCompletionPending = false;
+    m_state.reset();
+    m_locked = true;
     setStatus(m_storeError.empty() ? INITIAL_STATUS : m_storeError);
-    // Until the password flows exist the application is entered at once, with the
-    // record held in memory for the lifetime of the process.
-    if (!m_state) {
-        m_state = createDefaultState();
+    applyFrameState();
+    initializeSecurity();
+}
+
+void Controller::initializeSecurity() {
+    bool busy = m_auth.busy;
+    m_auth = AuthView{};
+    m_auth.busy = busy;
+    if (m_store == nullptr) {
+        m_auth.status.mode = AuthMode::Unlock;
+        renderAuthStart(m_auth.status, m_answer);
+        renderAuthMessage(m_storeError, m_answer);
+        return;
     }
+    auto status = readAuthStatus(*m_store);
+    if (!status) {
+        // An unreadable store is never offered for a new set-up.
+        m_auth.status.mode = AuthMode::Unlock;
+        renderAuthStart(m_auth.status, m_answer);
+        renderAuthMessage(status.error(), m_answer);
+        return;
+    }
+    m_auth.status = std::move(status).value();
+    renderAuthStart(m_auth.status, m_answer);
+}
+
+void Controller::showRecoveryAuth(RecoveryMode mode) {
+    // Recovery needs metadata to recover from; set-up has none.
+    if (!m_locked || m_auth.status.mode == AuthMode::Setup) {
+        return;
+    }
+    m_auth.recoveryMode = mode;
+    if (mode == RecoveryMode::Password) {
+        initializeSecurity();
+    } else {
+        renderRecoveryForm(mode, m_auth.status, m_answer);
+    }
+}
+
+void Controller::setAuthBusy(bool busy) {
+    m_auth.busy = busy;
+    renderAuthBusy(busy, m_answer);
+    if (busy) {
+        renderAuthMessage("", m_answer);
+    }
+}
+
+void Controller::showAuthMessage(std::string message) {
+    renderAuthMessage(message, m_answer);
+}
+
+void Controller::enterUnlocked(Json state) {
+    m_state = std::move(state);
     m_locked = false;
+    clearAuthFields(m_answer);
     applyFrameState();
     enterApplication();
 }
@@ -171,6 +227,12 @@ void Controller::setWarningFilter(std::string_view filter) {
 
 void Controller::renderWarningsView(const std::vector<WarningItem>& items) {
     renderWarningsPage(items, WarningsPageState{m_view.warningFilter, m_noticeCompletionPending}, m_answer);
+}
+
+void Controller::noteSaved(std::chrono::system_clock::time_point writtenAt) {
+    if (!m_locked) {
+        setStatus(formatSavedStatus(writtenAt));
+    }
 }
 
 void Controller::setStatus(std::string text) {

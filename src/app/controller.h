@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/answer.h"
+#include "app/authView.h"
 #include "app/clock.h"
 #include "app/saveTarget.h"
 #include "app/timerQueue.h"
@@ -25,6 +26,7 @@
 namespace taktwerk {
 
 class LocalStore;
+class Session;
 
 inline constexpr const char* INITIAL_STATUS = "Automatisch gespeichert";
 inline constexpr const char* NOTICES_OPEN_STATUS =
@@ -38,9 +40,24 @@ class Controller {
     // says why and is shown in the status line.
     Controller(const Clock& clock, TimerQueue& timers, LocalStore* store, std::string storeError = {});
 
-    // Page start: fresh view state, then the application is entered with the held
-    // state record (a fresh default record on the first start of the process).
+    // Page start: an unlocked session is ended (its record written first), the
+    // record and the view state are dropped, and the overlay shows set-up or unlock.
+    // "Sperren" runs the same.
     void startPage();
+
+    // The overlay's start: set-up without metadata, else the unlock form with the
+    // recovery choices the metadata offers.
+    void initializeSecurity();
+    // Switches the overlay to the form of a recovery with the key or the questions.
+    void showRecoveryAuth(RecoveryMode mode);
+    // A flow of the overlay runs: the submit waits.
+    void setAuthBusy(bool busy);
+    // A flow failed: its message in the overlay's status line.
+    void showAuthMessage(std::string message);
+    // A flow succeeded: the overlay's fields are emptied, the overlay gives way to
+    // the application, which starts with `state`.
+    void enterUnlocked(Json state);
+    const AuthView& authView() const { return m_auth; }
 
     // Enters the application with the current state record: the warnings page first
     // while system notices are open, selectors filled, first render.
@@ -68,6 +85,8 @@ class Controller {
 
     // Replaces the status line.
     void setStatus(std::string text);
+    // A write of the record finished: "Gespeichert HH:MM", unless locked meanwhile.
+    void noteSaved(std::chrono::system_clock::time_point writtenAt);
 
     // The warning items of the current revision (cached).
     const std::vector<WarningItem>& collectWarningItems();
@@ -84,6 +103,10 @@ class Controller {
     const Clock& clock() const { return m_clock; }
 
     void setSaveTarget(SaveTarget* target) { m_saveTarget = target; }
+    // The session that runs the overlay's flows; null without a local store.
+    void setSession(Session* session) { m_session = session; }
+    Session* session() const { return m_session; }
+    const std::string& storeError() const { return m_storeError; }
     // Writes a pending save (window closing, process ending).
     void shutdown();
 
@@ -106,6 +129,8 @@ class Controller {
     LocalStore* m_store;
     std::string m_storeError;
     SaveTarget* m_saveTarget = nullptr;
+    Session* m_session = nullptr;
+    AuthView m_auth;
 
     std::optional<Json> m_state;
     ViewState m_view;

@@ -8,6 +8,7 @@
 #include "app/timerQueue.h"
 #include "security/localStore.h"
 #include "security/systemNotices.h"
+#include "state/stateDefaults.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -63,6 +64,12 @@ struct ControllerFixture : ::testing::Test {
     ManualClock clock{testStart()};
     TimerQueue timers{clock};
     Controller controller{clock, timers, &folder.store()};
+
+    // A page start followed by a successful unlock with a fresh record.
+    void enter() {
+        controller.startPage();
+        controller.enterUnlocked(createDefaultState());
+    }
 
     // Moves the clock and runs the timers that became due.
     void advance(std::chrono::milliseconds step) {

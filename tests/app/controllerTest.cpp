@@ -15,7 +15,7 @@ const std::string LOCK_TEXT = "Bitte bestätigen Sie zuerst die noch offenen wic
 } // namespace
 
 TEST_F(ControllerFixture, OpenNoticesForceTheWarningsPageAndLockTheNavigation) {
-    controller.startPage();
+    enter();
     Answer start = controller.takeAnswer();
     EXPECT_EQ(controller.viewState().activeView, "warnings");
     EXPECT_TRUE(isShown(start, "warningsView"));
@@ -39,7 +39,7 @@ TEST_F(ControllerFixture, OpenNoticesForceTheWarningsPageAndLockTheNavigation) {
 }
 
 TEST_F(ControllerFixture, ConfirmingTheLastNoticeUnlocksAndShowsTheBannerUntilLeft) {
-    controller.startPage();
+    enter();
     controller.acknowledgeNotice("private-app-v1");
     controller.acknowledgeNotice("no-clear-names-v1");
     Answer two = controller.takeAnswer();
@@ -76,7 +76,7 @@ TEST_F(ControllerFixture, ConfirmingTheLastNoticeUnlocksAndShowsTheBannerUntilLe
 
 TEST_F(ControllerFixture, ConfirmedNoticesStartOnTheDashboardAndUnknownViewsFallBack) {
     folder.confirmAllNotices();
-    controller.startPage();
+    enter();
     Answer start = controller.takeAnswer();
     EXPECT_EQ(controller.viewState().activeView, "dashboard");
     EXPECT_TRUE(isShown(start, "dashboardView"));
@@ -96,7 +96,7 @@ TEST_F(ControllerFixture, ConfirmedNoticesStartOnTheDashboardAndUnknownViewsFall
 
 TEST_F(ControllerFixture, AStartOfThePageBeginsWithFreshViewState) {
     folder.confirmAllNotices();
-    controller.startPage();
+    enter();
     controller.selectMonth("maerz");
     controller.switchView("info");
     controller.requestSave();
@@ -108,7 +108,7 @@ TEST_F(ControllerFixture, AStartOfThePageBeginsWithFreshViewState) {
 
 TEST_F(ControllerFixture, MalformedConfirmationRecordCountsAsEmpty) {
     ASSERT_TRUE(folder.store().set(SYSTEM_NOTICES_KEY, "[\"private-app-v1\"]"));
-    controller.startPage();
+    enter();
     EXPECT_EQ(controller.collectWarningItems().size(), 3u);
     controller.acknowledgeNotice("private-app-v1");
     EXPECT_EQ(controller.collectWarningItems().size(), 2u);
@@ -118,7 +118,7 @@ TEST_F(ControllerFixture, MalformedConfirmationRecordCountsAsEmpty) {
 
 TEST_F(ControllerFixture, WarningBadgeIsRecomputedOnceAfterTypingPauses) {
     folder.confirmAllNotices();
-    controller.startPage();
+    enter();
     advance(250ms); // the first render found the cache stale and planned a refresh
     Answer first = controller.takeAnswer();
     EXPECT_EQ(first.attribute("warningsNav", "hidden"), "");
@@ -143,7 +143,7 @@ TEST_F(ControllerFixture, WarningBadgeIsRecomputedOnceAfterTypingPauses) {
 }
 
 TEST_F(ControllerFixture, RefreshPlannedForAnOlderRevisionOrOnTheWarningsPageDoesNothing) {
-    controller.startPage(); // notices open: warnings page
+    enter(); // notices open: warnings page
     controller.takeAnswer();
     controller.scheduleWarningRefresh(700ms);
     advance(700ms);
@@ -160,7 +160,7 @@ TEST_F(ControllerFixture, RefreshPlannedForAnOlderRevisionOrOnTheWarningsPageDoe
 }
 
 TEST_F(ControllerFixture, SelectorsOfferTheThirteenMonthsOfTheSchoolYear) {
-    controller.startPage();
+    enter();
     controller.selectMonth("maerz");
     controller.populateSelectors();
     Answer answer = controller.takeAnswer();

@@ -1,0 +1,83 @@
+// The actions of the authentication overlay and of "Sperren".
+#include "app/actions.h"
+#include "app/controller.h"
+#include "app/session.h"
+
+#include <string>
+
+namespace taktwerk {
+
+namespace {
+
+std::string fieldText(const Json& fields, const char* name) {
+    auto field = fields.find(name);
+    return field != fields.end() && field->is_string() ? field->get<std::string>() : std::string();
+}
+
+// What the submit asks for: set-up, unlock, or the open recovery form.
+AuthSubmission submissionFrom(const AuthView& view, const Json& fields) {
+    AuthSubmission submission;
+    if (view.status.mode == AuthMode::Setup) {
+        submission.kind = AuthSubmission::Kind::Setup;
+        submission.password = fieldText(fields, "password");
+        submission.repetition = fieldText(fields, "passwordConfirm");
+        return submission;
+    }
+    if (view.recoveryMode == RecoveryMode::Password) {
+        submission.kind = AuthSubmission::Kind::Unlock;
+        submission.password = fieldText(fields, "password");
+        return submission;
+    }
+    submission.password = fieldText(fields, "newPassword");
+    submission.repetition = fieldText(fields, "newPasswordConfirm");
+    if (view.recoveryMode == RecoveryMode::Key) {
+        submission.kind = AuthSubmission::Kind::RecoveryKey;
+        submission.recoveryPhrase = fieldText(fields, "recoveryKey");
+    } else {
+        submission.kind = AuthSubmission::Kind::RecoveryQuestions;
+        for (std::size_t index = 0; index < view.status.questions.size(); ++index) {
+            submission.answers.push_back(fieldText(fields, ("answer" + std::to_string(index)).c_str()));
+        }
+    }
+    return submission;
+}
+
+ActionHandler showRecovery(RecoveryMode mode) {
+    return [mode](Controller& controller, const ActionRequest&) -> Status {
+        controller.showRecoveryAuth(mode);
+        return {};
+    };
+}
+
+} // namespace
+
+void registerAuthActions(ActionRegistry& registry) {
+    registry.add("authSubmit", [](Controller& controller, const ActionRequest& request) -> Status {
+        if (!request.fields.is_object()) {
+            return missingArgument("fields");
+        }
+        if (!controller.isLocked()) {
+            return {};
+        }
+        Session* session = controller.session();
+        if (session == nullptr) {
+            controller.showAuthMessage(controller.storeError());
+            return {};
+        }
+        // A second submit while a flow runs is ignored: the views start once.
+        if (session->isFlowRunning()) {
+            return {};
+        }
+        session->submit(submissionFrom(controller.authView(), request.fields));
+        return {};
+    });
+    registry.add("showRecoveryKeyAuth", showRecovery(RecoveryMode::Key));
+    registry.add("showRecoveryQuestionsAuth", showRecovery(RecoveryMode::Questions));
+    registry.add("backToPasswordAuth", showRecovery(RecoveryMode::Password));
+    registry.add("lockApp", [](Controller& controller, const ActionRequest&) -> Status {
+        controller.startPage();
+        return {};
+    });
+}
+
+} // namespace taktwerk

@@ -1,0 +1,18 @@
+// What the authentication overlay shows: set-up or unlock, which recovery form is
+// open, and whether a flow is running.
+#pragma once
+
+#include "security/authFlows.h"
+
+namespace taktwerk {
+
+// What the overlay's submit does in unlock mode.
+enum class RecoveryMode { Password, Key, Questions };
+
+struct AuthView {
+    AuthStatus status;
+    RecoveryMode recoveryMode = RecoveryMode::Password;
+    bool busy = false;
+};
+
+} // namespace taktwerk

@@ -1,0 +1,117 @@
+#include "app/session.h"
+
+#include "app/controller.h"
+#include "security/secretBytes.h"
+#include "security/stateHooks.h"
+#include "security/statePersistence.h"
+
+#include <future>
+#include <utility>
+
+namespace taktwerk {
+
+AuthSubmission::~AuthSubmission() {
+    wipeText(password);
+    wipeText(repetition);
+    wipeText(recoveryPhrase);
+    for (std::string& answer : answers) {
+        wipeText(answer);
+    }
+}
+
+Session::Session(LocalStore& store, const Clock& clock, TimerQueue& timers, Controller& controller,
+                 RunInBackground runInBackground)
+    : m_store(store), m_clock(clock), m_controller(controller), m_runInBackground(std::move(runInBackground)),
+      m_scheduler(clock, timers), m_saveQueue(m_scheduler, m_writeQueue, saveHooks()) {}
+
+Session::~Session() {
+    // A flow still deriving its key finishes first: it reports to this session.
+    std::promise<void> drained;
+    m_worker.post([&drained] { drained.set_value(); });
+    drained.get_future().wait();
+}
+
+SaveQueue::Hooks Session::saveHooks() {
+    SaveQueue::Hooks hooks = encryptedStateHooks(m_store);
+    hooks.isUnlocked = [this] { return m_data.has_value() && m_controller.hasState(); };
+    hooks.takeSnapshot = [this]() -> std::optional<SaveSnapshot> {
+        if (!m_data || !m_controller.hasState()) {
+            return std::nullopt;
+        }
+        return SaveSnapshot{serializeState(m_controller.state()), m_data->cryptoKey};
+    };
+    // Runs on the write queue. The status line is set through the worker, so a
+    // caller that waits for a write under the session lock never waits on itself.
+    hooks.onWritten = [this](Scheduler::Clock::time_point writtenAt) {
+        m_worker.post([this, writtenAt] {
+            m_runInBackground([writtenAt](Controller& controller) { controller.noteSaved(writtenAt); });
+        });
+    };
+    return hooks;
+}
+
+void Session::requestSave() {
+    m_saveQueue.saveState();
+}
+
+void Session::flush() {
+    m_saveQueue.flushPendingSave().wait();
+}
+
+void Session::submit(AuthSubmission submission) {
+    if (m_flowRunning || m_data) {
+        return;
+    }
+    m_flowRunning = true;
+    m_controller.setAuthBusy(true);
+    auto shared = std::make_shared<AuthSubmission>(std::move(submission));
+    auto today = std::make_shared<std::string>(localIsoDate(m_clock.now()));
+    m_worker.post([this, shared, today]() mutable {
+        auto result = std::make_shared<Result<UnlockedData>>(runFlow(*shared, *today));
+        shared.reset();
+        m_runInBackground([this, result](Controller&) { finishFlow(std::move(*result)); });
+    });
+}
+
+Result<UnlockedData> Session::runFlow(const AuthSubmission& submission, const std::string& today) {
+    StateHooks hooks = applicationStateHooks(today);
+    switch (submission.kind) {
+    case AuthSubmission::Kind::Setup:
+        return setupPassword(m_store, submission.password, submission.repetition, hooks);
+    case AuthSubmission::Kind::Unlock:
+        return unlockWithPassword(m_store, submission.password, hooks);
+    case AuthSubmission::Kind::RecoveryKey:
+        return recoverWithKey(m_store, submission.recoveryPhrase, submission.password, submission.repetition,
+                              hooks);
+    case AuthSubmission::Kind::RecoveryQuestions:
+        return recoverWithQuestions(m_store, submission.answers, submission.password, submission.repetition,
+                                    hooks);
+    }
+    return Failure{UNLOCK_FAILED_MESSAGE};
+}
+
+void Session::finishFlow(Result<UnlockedData> result) {
+    m_flowRunning = false;
+    m_controller.setAuthBusy(false);
+    if (!result) {
+        m_controller.showAuthMessage(result.error().empty() ? UNLOCK_FAILED_MESSAGE : result.error());
+        return;
+    }
+    UnlockedData data = std::move(result).value();
+    Json state = std::move(data.state);
+    data.state = Json();
+    m_data = std::move(data);
+    m_controller.enterUnlocked(std::move(state));
+    // The flow stored the record already; this write confirms it in the status line.
+    m_saveQueue.saveState(SaveMode::Flush);
+}
+
+void Session::endUnlocked(LockPersist persist) {
+    if (!m_data) {
+        return;
+    }
+    lockApp(m_saveQueue, *m_data, persist);
+    m_data.reset();
+}
+
+} // namespace taktwerk
