@@ -12,7 +12,7 @@ packages=(build-essential cmake pkg-config nlohmann-json3-dev libssl-dev libsqli
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
 if [ "$purpose" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev chromium xvfb xauth
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev chromium xvfb xauth sqlite3
     xdotool x11-utils)
 fi
 

@@ -83,3 +83,16 @@ export async function withServer(dataFolder, run) {
         await server.stop();
     }
 }
+
+export const PASSWORD = 'korrekt-pferd';
+
+// Behind the overlay: sets the password on a first start, else unlocks, and waits
+// until the application frame shows.
+export async function enterApp(page, password = PASSWORD) {
+    await page.waitForSelector('#authOverlay:not([hidden])');
+    const setup = await page.isVisible('#authPasswordConfirm');
+    await page.fill('#authPassword', password);
+    if (setup) await page.fill('#authPasswordConfirm', password);
+    await page.click('#authSubmit');
+    await page.waitForSelector('#appFrame:not([hidden])', { timeout: 60000 });
+}

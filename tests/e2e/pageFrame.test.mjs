@@ -1,7 +1,7 @@
 // The page frame in a real browser: policy, no console errors, selectors, views.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { newDataFolder, openApp, removeDataFolder, withServer } from './harness.mjs';
+import { enterApp, newDataFolder, openApp, removeDataFolder, withServer } from './harness.mjs';
 
 const POLICY = "default-src 'self'; img-src 'self' data: blob:; object-src 'none'; frame-src 'none'; " +
     "base-uri 'none'; form-action 'self'";
@@ -14,6 +14,9 @@ test('page loads under the policy without console errors and fills the selectors
             assert.equal(response.headers()['content-security-policy'], POLICY);
             assert.equal(new URL(page.url()).search, '', 'the token is traded for a cookie and leaves the URL');
             assert.equal(await page.title(), 'Taktwerk');
+            assert.equal(await page.isVisible('#appFrame'), false, 'the application starts locked');
+            assert.equal(await page.$eval('#saveState', (status) => status.textContent), 'Automatisch gespeichert');
+            await enterApp(page);
 
             const months = await page.$$eval('#monthSelect option', (options) => options.map((o) => o.textContent));
             assert.equal(months.length, 13);
@@ -25,9 +28,8 @@ test('page loads under the policy without console errors and fills the selectors
             assert.deepEqual(years, ['2026/2027']);
 
             assert.equal(await page.isVisible('#appFrame'), true);
-            assert.equal(await page.isVisible('#authOverlay'), false, 'overlay stays hidden until passwords exist');
+            assert.equal(await page.isVisible('#authOverlay'), false);
             assert.equal(await page.$eval('#appFrame', (frame) => frame.dataset.appVersion), '0.1.8');
-            assert.equal(await page.$eval('#saveState', (status) => status.textContent), 'Automatisch gespeichert');
             const sections = await page.$$eval('main > section', (list) => list.map((s) => s.id));
             assert.deepEqual(sections, ['dashboardView', 'monthView', 'warningsView', 'scheduleView',
                 'settingsView', 'helpView', 'infoView', 'exportView']);
@@ -74,6 +76,7 @@ test('choosing a month keeps it selected and unknown requests change nothing', a
     try {
         await withServer(folder, async ({ server, browser }) => {
             const { page } = await openApp(browser, server);
+            await enterApp(page);
             const post = (body) => page.evaluate(async (text) => {
                 const response = await fetch('api/action', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: text });
                 return { status: response.status, answer: await response.json() };
@@ -92,8 +95,9 @@ test('choosing a month keeps it selected and unknown requests change nothing', a
             const badMonth = await post(JSON.stringify({ action: 'selectMonth', value: 'brumaire' }));
             assert.equal(badMonth.answer.error, 'Unbekannter Monat: brumaire.');
 
+            const before = await page.evaluate(() => Number(document.documentElement.dataset.answers));
             await page.selectOption('#monthSelect', 'maerz');
-            await page.waitForFunction(() => Number(document.documentElement.dataset.answers) >= 2);
+            await page.waitForFunction((count) => Number(document.documentElement.dataset.answers) > count, before);
             const reload = await post(JSON.stringify({ action: 'switchView', args: { view: 'warnings' } }));
             assert.equal(reload.answer.ok, true);
             assert.equal(await page.$eval('#monthSelect', (select) => select.value), 'maerz');

@@ -2,7 +2,7 @@
 // confirmations survive a restart of the process.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { newDataFolder, openApp, removeDataFolder, withServer } from './harness.mjs';
+import { enterApp, newDataFolder, openApp, removeDataFolder, withServer } from './harness.mjs';
 
 const LOCK_TEXT = 'Bitte bestätigen Sie zuerst die noch offenen wichtigen Hinweise.';
 
@@ -23,6 +23,7 @@ test('open notices lock the navigation until all three are confirmed, also after
     try {
         await withServer(folder, async ({ server, browser }) => {
             const { page, problems } = await openApp(browser, server);
+            await enterApp(page);
             assert.equal(await page.isVisible('#warningsView'), true, 'first view is the warnings page');
             assert.equal(await page.isVisible('#dashboardView'), false);
             const titles = await page.$$eval('.warning-card-title', (list) => list.map((t) => t.textContent));
@@ -64,6 +65,7 @@ test('open notices lock the navigation until all three are confirmed, also after
         // A new process over the same data folder: nothing open, the dashboard comes first.
         await withServer(folder, async ({ server, browser }) => {
             const { page } = await openApp(browser, server);
+            await enterApp(page);
             assert.equal(await page.isVisible('#dashboardView'), true);
             assert.equal(await page.isVisible('#warningsNav'), false);
             assert.equal(await page.getAttribute('#navMonth', 'aria-disabled'), null);
@@ -78,6 +80,7 @@ test('the warnings filter narrows the list without losing the notices', async ()
     try {
         await withServer(folder, async ({ server, browser }) => {
             const { page } = await openApp(browser, server);
+            await enterApp(page);
             await clickAndWait(page, '[data-filter="error"]');
             assert.match(await page.textContent('.warning-list'), /Für diesen Filter gibt es keine offenen Punkte\./);
             assert.equal(await page.getAttribute('[data-filter="error"]', 'aria-selected'), 'true');
