@@ -31,6 +31,26 @@ std::string trimmed(const std::string& text) {
     return encodeUtf8(std::u32string_view(codePoints).substr(first, last - first));
 }
 
+// A key derived from `secret` under a fresh random salt with the count of new
+// records, and the salt's Base64 text as stored beside it.
+struct SaltedKey {
+    std::string saltText;
+    AesKey key;
+};
+
+Result<SaltedKey> deriveWithFreshSalt(std::string_view secret) {
+    auto salt = randomBytes(SALT_LENGTH);
+    if (!salt) {
+        return salt.failure();
+    }
+    std::vector<unsigned char> saltBytes(salt->data(), salt->data() + salt->size());
+    auto key = deriveKey(secret, saltBytes, PBKDF2_DEFAULT_ITERATIONS);
+    if (!key) {
+        return key.failure();
+    }
+    return SaltedKey{bytesToBase64(saltBytes.data(), saltBytes.size()), std::move(key).value()};
+}
+
 } // namespace
 
 const Json& memberOf(const Json& record, const char* member) {
@@ -146,18 +166,13 @@ Result<Json> createAuthMeta(std::string_view password, const SecretBytes& dataKe
     if (dataKeyBytes.empty()) {
         return Failure{"Datenschlüssel fehlt"};
     }
-    auto salt = randomBytes(SALT_LENGTH);
-    if (!salt) {
-        return salt.failure();
-    }
-    std::vector<unsigned char> saltBytes(salt->data(), salt->data() + salt->size());
-    auto passwordKey = deriveKey(password, saltBytes, PBKDF2_DEFAULT_ITERATIONS);
+    auto passwordKey = deriveWithFreshSalt(password);
     if (!passwordKey) {
         return passwordKey.failure();
     }
     std::string fingerprint = dataKeyFingerprint(dataKeyBytes);
-    auto verifier = encryptString(VERIFIER_TEXT, passwordKey.value());
-    auto wrapped = wrapDataKey(dataKeyBytes, passwordKey.value());
+    auto verifier = encryptString(VERIFIER_TEXT, passwordKey->key);
+    auto wrapped = wrapDataKey(dataKeyBytes, passwordKey->key);
     if (!verifier || !wrapped) {
         return Failure{"Verschlüsselung fehlgeschlagen"};
     }
@@ -174,7 +189,7 @@ Result<Json> createAuthMeta(std::string_view password, const SecretBytes& dataKe
     meta["version"] = 2;
     meta["kdf"] = KDF_NAME;
     meta["iterations"] = PBKDF2_DEFAULT_ITERATIONS;
-    meta["salt"] = bytesToBase64(saltBytes.data(), saltBytes.size());
+    meta["salt"] = passwordKey->saltText;
     meta["verifier"] = std::move(verifier.value());
     meta["dataKey"] = std::move(wrapped.value());
     meta["dataKeyFingerprint"] = fingerprint;
@@ -187,16 +202,11 @@ Result<Json> createRecoveryWrapper(std::string_view normalisedSecret, const Secr
     if (dataKeyBytes.empty()) {
         return Failure{"Datenschlüssel fehlt"};
     }
-    auto salt = randomBytes(SALT_LENGTH);
-    if (!salt) {
-        return salt.failure();
-    }
-    std::vector<unsigned char> saltBytes(salt->data(), salt->data() + salt->size());
-    auto key = deriveKey(normalisedSecret, saltBytes, PBKDF2_DEFAULT_ITERATIONS);
+    auto key = deriveWithFreshSalt(normalisedSecret);
     if (!key) {
         return key.failure();
     }
-    auto wrapped = wrapDataKey(dataKeyBytes, key.value());
+    auto wrapped = wrapDataKey(dataKeyBytes, key->key);
     if (!wrapped) {
         return wrapped.failure();
     }
@@ -208,7 +218,7 @@ Result<Json> createRecoveryWrapper(std::string_view normalisedSecret, const Secr
         }
         wrapper["questions"] = std::move(texts);
     }
-    wrapper["salt"] = bytesToBase64(saltBytes.data(), saltBytes.size());
+    wrapper["salt"] = key->saltText;
     wrapper["iterations"] = PBKDF2_DEFAULT_ITERATIONS;
     wrapper["dataKey"] = std::move(wrapped.value());
     wrapper["dataKeyFingerprint"] = dataKeyFingerprint(dataKeyBytes);
