@@ -29,7 +29,7 @@ std::string readBody(WebKitURISchemeRequest* request) {
 
 SchemeHandler::SchemeHandler(Application& application)
     : m_application(application), m_dispatcher(application) {
-    m_application.setWakeHandler([this] { wake(); });
+    m_application.setWakeHandler(m_wake.handler());
 }
 
 SchemeHandler::~SchemeHandler() {

@@ -6,6 +6,7 @@
 
 #include "app/application.h"
 #include "common/requestDispatch.h"
+#include "desktop/mainLoopWake.h"
 
 #include <list>
 #include <string>
@@ -51,6 +52,8 @@ class SchemeHandler {
     std::list<PendingPoll> m_polls;
     guint m_timer = 0;
     bool m_closed = false;
+    // Last: destroyed first, so no wake-up reaches a handler being torn down.
+    MainLoopWake m_wake{[this] { wake(); }};
 };
 
 } // namespace taktwerk

@@ -23,7 +23,7 @@ const waitFor = (test, what) => new Promise((resolve, reject) => {
     const step = () => {
         const value = test();
         if (value) { resolve(value); }
-        else if (Date.now() - start > 15000) { reject(new Error('timeout waiting for ' + what)); }
+        else if (Date.now() - start > 60000) { reject(new Error('timeout waiting for ' + what)); }
         else { setTimeout(step, 50); }
     };
     step();
@@ -35,6 +35,16 @@ if (page.headers.get('Content-Security-Policy') !== expectedPolicy) {
 }
 const missing = await fetch('no-such-file.txt');
 if (missing.status !== 404) { throw new Error('unknown path answered ' + missing.status); }
+// Behind the overlay: set a password on a first start (else unlock with it). The
+// flow ends on a worker thread, so the frame shows only through a background answer.
+document.getElementById('authPassword').value = 'smoke-test-passwort';
+document.getElementById('authPasswordConfirm').value = 'smoke-test-passwort';
+document.getElementById('authForm').requestSubmit();
+await waitFor(() => !document.getElementById('appFrame').hidden || document.getElementById('authStatus').textContent,
+    'the end of the password flow');
+if (document.getElementById('appFrame').hidden) {
+    throw new Error('password refused: ' + document.getElementById('authStatus').textContent);
+}
 const before = Number(document.documentElement.dataset.answers);
 document.querySelector('[data-view="help"]').click();
 await waitFor(() => Number(document.documentElement.dataset.answers) > before, 'the answer to the click');
