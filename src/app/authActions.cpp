@@ -74,8 +74,11 @@ void registerAuthActions(ActionRegistry& registry) {
     registry.add("showRecoveryKeyAuth", showRecovery(RecoveryMode::Key));
     registry.add("showRecoveryQuestionsAuth", showRecovery(RecoveryMode::Questions));
     registry.add("backToPasswordAuth", showRecovery(RecoveryMode::Password));
+    // "Sperren": the record is written, key and record are dropped, and the page
+    // reloads, so nothing of the unlocked views stays in the page either.
     registry.add("lockApp", [](Controller& controller, const ActionRequest&) -> Status {
         controller.startPage();
+        controller.addEffect(reloadEffect(0));
         return {};
     });
 }

@@ -85,6 +85,8 @@ class Controller {
 
     // Replaces the status line.
     void setStatus(std::string text);
+    // An effect the page runs after applying the answer (answer.h).
+    void addEffect(Json effect) { m_answer.addEffect(std::move(effect)); }
     // A write of the record finished: "Gespeichert HH:MM", unless locked meanwhile.
     void noteSaved(std::chrono::system_clock::time_point writtenAt);
 

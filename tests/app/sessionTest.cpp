@@ -153,6 +153,7 @@ TEST_F(SessionFixture, LockWritesPendingChangesAndAWrongPasswordWritesNothing) {
     Json locked = post({{"action", "lockApp"}});
     EXPECT_EQ(attribute(locked, "appFrame", "hidden"), "");
     EXPECT_EQ(locked["regions"]["authIntro"], "Willkommen zurück");
+    EXPECT_EQ(locked["effects"].back()["type"], "reload") << "nothing of the views stays in the page";
     EXPECT_EQ(locked["regions"]["authSubmit"], "Entsperren");
     EXPECT_EQ(attribute(locked, "authConfirmLabel", "hidden"), "");
     EXPECT_FALSE(application->withController([](Controller& controller) { return controller.hasState(); }));

@@ -11,6 +11,13 @@ import {
 
 const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
 
+// "Sperren": the page reloads into the overlay.
+async function lockApp(page) {
+    await Promise.all([page.waitForEvent('load'), page.click('#lockApp')]);
+    await page.waitForFunction(() => Number(document.documentElement.dataset.answers) >= 1);
+    await page.waitForSelector('#authOverlay:not([hidden])');
+}
+
 // Submits the overlay and waits until the flow has reported back (the submit is
 // enabled again) or the application shows.
 async function submitOverlay(page) {
@@ -60,8 +67,7 @@ test('first start sets a password, Sperren locks, and only the right password un
             assert.equal(meta.iterations, 600000);
             assert.equal(meta.salt.length, 24);
 
-            await page.click('#lockApp');
-            await page.waitForSelector('#authOverlay:not([hidden])');
+            await lockApp(page);
             assert.equal(await page.isVisible('#appFrame'), false);
             assert.equal(await text(page, '#authIntro'), 'Willkommen zurück');
             assert.equal(await text(page, '#authSubmit'), 'Entsperren');
@@ -158,8 +164,7 @@ test('recovery with the recovery key sets a new password', async () => {
             await submitOverlay(page);
             assert.equal(await page.isVisible('#appFrame'), true);
 
-            await page.click('#lockApp');
-            await page.waitForSelector('#authOverlay:not([hidden])');
+            await lockApp(page);
             await enterApp(page, 'neues-passwort');
         });
         const { meta, state } = openStoredRecord(folder, 'neues-passwort');
