@@ -175,15 +175,13 @@ TEST_F(SessionFixture, LockWritesPendingChangesAndAWrongPasswordWritesNothing) {
               "Bergmann");
 }
 
-TEST_F(SessionFixture, AReloadedPageStartsLockedAndARestartUnlocksWithThePassword) {
+TEST_F(SessionFixture, ClosingWritesThePendingChangeAndARestartUnlocksWithThePassword) {
     setUpAndEnter();
     application->withController([](Controller& controller) {
         controller.state()["profile"]["firstName"] = "Ida";
         controller.requestSave();
     });
-    Json again = post({{"action", "init"}});
-    EXPECT_EQ(attribute(again, "appFrame", "hidden"), "");
-    // The window closes: the process ends with everything written.
+    // The window closes within the debounce: the process ends with everything written.
     application->shutdown();
     application.reset();
     EXPECT_EQ(storedRecord()["profile"]["firstName"], "Ida");
@@ -195,6 +193,14 @@ TEST_F(SessionFixture, AReloadedPageStartsLockedAndARestartUnlocksWithThePasswor
     post({{"action", "init"}});
     submit({{"password", PASSWORD}});
     awaitBackground(entersApplication);
+    application->withController([](Controller& controller) {
+        controller.state()["profile"]["firstName"] = "Ines";
+        controller.requestSave();
+    });
+    // A reloaded page starts locked; the change was written before the key was dropped.
+    Json reloaded = post({{"action", "init"}});
+    EXPECT_EQ(attribute(reloaded, "appFrame", "hidden"), "");
+    EXPECT_EQ(storedRecord()["profile"]["firstName"], "Ines");
 }
 
 TEST_F(SessionFixture, RecoveryWithTheKeySetsANewPasswordAndKeepsTheKeyValid) {
