@@ -34,23 +34,44 @@ EntryRefs selectMonthEntries(const EntryRefs& candidates) {
     return month;
 }
 
+template <typename Visit> void AccountingContext::scanEntries(Visit visit) {
+    const bool collect = !m_vacationRuleEntries;
+    std::optional<VacationRuleEntryFilter> filter;
+    if (collect) {
+        m_vacationRuleEntries.emplace();
+        filter.emplace(state());
+    }
+    const Json& entries = memberOf(state(), "entries");
+    if (!entries.is_object()) {
+        return;
+    }
+    // The lists and their entries in stored order, as every pass over the entries
+    // visits them.
+    for (const auto& member : entries.get_ref<const Json::object_t&>()) {
+        const Json& list = member.second;
+        if (!list.is_array()) {
+            continue;
+        }
+        for (const Json& entry : list) {
+            std::string_view date = textMember(entry, "date");
+            if (collect && filter->accepts(date, textMember(entry, "assignment"))) {
+                m_vacationRuleEntries->push_back(&entry);
+            }
+            visit(&entry, date);
+        }
+    }
+}
+
 void AccountingContext::indexEntries() {
     if (m_indexed) {
         return;
     }
     m_indexed = true;
-    const Json& entries = memberOf(state(), "entries");
-    if (!entries.is_object()) {
-        return;
-    }
-    for (const auto& [key, list] : entries.items()) {
-        for (const Json* entry : entryRefs(list)) {
-            std::string_view date = textMember(*entry, "date");
-            if (date.size() >= 8) {
-                m_entriesByMonth[std::string(date.substr(0, 8))].push_back(entry);
-            }
+    scanEntries([this](const Json* entry, std::string_view date) {
+        if (date.size() >= 8) {
+            m_entriesByMonth[std::string(date.substr(0, 8))].push_back(entry);
         }
-    }
+    });
 }
 
 EntryRefs AccountingContext::monthEntries(const MonthMeta& month) {
@@ -59,16 +80,12 @@ EntryRefs AccountingContext::monthEntries(const MonthMeta& month) {
     EntryRefs candidates;
     if (++m_monthRequests == 1) {
         // A single month: one pass for its prefix is cheaper than indexing the year.
-        const Json& entries = memberOf(state(), "entries");
-        if (entries.is_object()) {
-            for (const auto& [key, list] : entries.items()) {
-                for (const Json* entry : entryRefs(list)) {
-                    if (textMember(*entry, "date").starts_with(prefix)) {
-                        candidates.push_back(entry);
-                    }
-                }
+        const std::string_view wanted(prefix);
+        scanEntries([&](const Json* entry, std::string_view date) {
+            if (date.starts_with(wanted)) {
+                candidates.push_back(entry);
             }
-        }
+        });
     } else {
         indexEntries();
         auto found = m_entriesByMonth.find(prefix);
@@ -81,7 +98,10 @@ EntryRefs AccountingContext::monthEntries(const MonthMeta& month) {
 
 const VacationRuleStatus& AccountingContext::vacationStatus() {
     if (!m_vacationStatus) {
-        m_vacationStatus = computeVacationRuleStatus(m_plan);
+        if (!m_vacationRuleEntries) {
+            scanEntries([](const Json*, std::string_view) {});
+        }
+        m_vacationStatus = computeVacationRuleStatus(m_plan, *m_vacationRuleEntries);
     }
     return *m_vacationStatus;
 }

@@ -41,9 +41,13 @@ class AccountingContext {
     const VacationRuleStatus& vacationStatus();
 
   private:
+    // Passes once over every stored entry with its date; the first pass also collects
+    // the entries the vacation rule reads, so that they need no pass of their own.
+    template <typename Visit> void scanEntries(Visit visit);
     void indexEntries();
 
     DayPlanCache m_plan;
+    std::optional<EntryRefs> m_vacationRuleEntries;
     bool m_indexed = false;
     int m_monthRequests = 0;
     std::unordered_map<std::string, EntryRefs> m_entriesByMonth; // by the date's "YYYY-MM-"

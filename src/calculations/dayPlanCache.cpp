@@ -6,8 +6,10 @@
 #include "calculations/recordAccess.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -32,6 +34,20 @@ struct DayFacts {
 constexpr std::string_view FACT_INDEPENDENT_MEMBERS[] = {
     "entries", "monthSettings", "warningAcknowledgements", "schoolYearData", "scheduleHistory"};
 
+// Appends the whole number in decimal digits, without a temporary text.
+template <typename Number> void appendNumber(std::string& out, Number number) {
+    char digits[24];
+    auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), number);
+    out.append(digits, end);
+}
+
+// Appends a length-prefixed text: its length, ':' and the text.
+void appendText(std::string& out, const std::string& text) {
+    appendNumber(out, text.size());
+    out += ':';
+    out += text;
+}
+
 // Appends an exact, unambiguous encoding of the value: every distinct value gives a
 // distinct text (types tagged, texts and lists with their lengths).
 void appendEncoded(std::string& out, const Json& value) {
@@ -44,12 +60,12 @@ void appendEncoded(std::string& out, const Json& value) {
         break;
     case Json::value_t::number_integer:
         out += 'i';
-        out += std::to_string(value.get<std::int64_t>());
+        appendNumber(out, value.get<std::int64_t>());
         out += ';';
         break;
     case Json::value_t::number_unsigned:
         out += 'u';
-        out += std::to_string(value.get<std::uint64_t>());
+        appendNumber(out, value.get<std::uint64_t>());
         out += ';';
         break;
     case Json::value_t::number_float: {
@@ -61,16 +77,13 @@ void appendEncoded(std::string& out, const Json& value) {
         break;
     }
     case Json::value_t::string: {
-        const std::string& text = value.get_ref<const std::string&>();
         out += 's';
-        out += std::to_string(text.size());
-        out += ':';
-        out += text;
+        appendText(out, value.get_ref<const std::string&>());
         break;
     }
     case Json::value_t::array:
         out += '[';
-        out += std::to_string(value.size());
+        appendNumber(out, value.size());
         out += ':';
         for (const Json& element : value) {
             appendEncoded(out, element);
@@ -78,13 +91,11 @@ void appendEncoded(std::string& out, const Json& value) {
         break;
     case Json::value_t::object:
         out += '{';
-        out += std::to_string(value.size());
+        appendNumber(out, value.size());
         out += ':';
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            out += std::to_string(it.key().size());
-            out += ':';
-            out += it.key();
-            appendEncoded(out, it.value());
+        for (const auto& [name, member] : value.get_ref<const Json::object_t&>()) {
+            appendText(out, name);
+            appendEncoded(out, member);
         }
         break;
     default:
@@ -101,15 +112,13 @@ std::string factKeyOf(const Json& state) {
         appendEncoded(key, state);
         return key;
     }
-    for (auto it = state.begin(); it != state.end(); ++it) {
-        if (std::find(std::begin(FACT_INDEPENDENT_MEMBERS), std::end(FACT_INDEPENDENT_MEMBERS), it.key()) !=
+    for (const auto& [name, member] : state.get_ref<const Json::object_t&>()) {
+        if (std::find(std::begin(FACT_INDEPENDENT_MEMBERS), std::end(FACT_INDEPENDENT_MEMBERS), name) !=
             std::end(FACT_INDEPENDENT_MEMBERS)) {
             continue;
         }
-        key += std::to_string(it.key().size());
-        key += ':';
-        key += it.key();
-        appendEncoded(key, it.value());
+        appendText(key, name);
+        appendEncoded(key, member);
     }
     return key;
 }
@@ -157,15 +166,27 @@ std::shared_ptr<DayPlanCache::FactStore> sharedStoreFor(std::string key) {
 
 } // namespace
 
-DayPlanCache::DayPlanCache(const Json& state, PlanMemo memo)
-    : m_state(state), m_memoKey(memo == PlanMemo::Shared ? factKeyOf(state) : std::string()),
-      m_store(memo == PlanMemo::Shared ? sharedStoreFor(m_memoKey) : std::make_shared<FactStore>()) {}
+DayPlanCache::DayPlanCache(const Json& state, PlanMemo memo) : m_state(state), m_memo(memo) {}
+
+const std::string& DayPlanCache::memoKey() {
+    if (!m_memoKey) {
+        m_memoKey = m_memo == PlanMemo::Shared ? factKeyOf(m_state) : std::string();
+    }
+    return *m_memoKey;
+}
+
+DayPlanCache::FactStore& DayPlanCache::store() {
+    if (!m_store) {
+        m_store = m_memo == PlanMemo::Shared ? sharedStoreFor(memoKey()) : std::make_shared<FactStore>();
+    }
+    return *m_store;
+}
 
 DayPlanCache::~DayPlanCache() = default;
 
 const std::optional<ResolvedSlot>& DayPlanCache::slot(std::string_view isoDate) {
-    std::lock_guard lock(m_store->mutex);
-    DayFacts& day = m_store->day(isoDate);
+    std::lock_guard lock(store().mutex);
+    DayFacts& day = store().day(isoDate);
     if (!day.slotKnown) {
         // Weekends, vacation days and holidays never have a plan; the timetable need
         // not be asked for them.
@@ -185,8 +206,8 @@ double DayPlanCache::plannedHours(std::string_view isoDate) {
 }
 
 const Intervals& DayPlanCache::workIntervals(std::string_view isoDate) {
-    std::lock_guard lock(m_store->mutex);
-    DayFacts& day = m_store->day(isoDate);
+    std::lock_guard lock(store().mutex);
+    DayFacts& day = store().day(isoDate);
     if (!day.intervalsKnown) {
         if (const std::optional<ResolvedSlot>& resolved = slot(isoDate)) {
             Intervals paid;
@@ -202,8 +223,8 @@ const Intervals& DayPlanCache::workIntervals(std::string_view isoDate) {
 }
 
 const std::vector<ScheduleConflict>& DayPlanCache::conflicts(std::string_view isoDate) {
-    std::lock_guard lock(m_store->mutex);
-    DayFacts& day = m_store->day(isoDate);
+    std::lock_guard lock(store().mutex);
+    DayFacts& day = store().day(isoDate);
     if (!day.conflictsKnown) {
         // A conflict needs two pupils' slots on the date.
         const std::optional<ResolvedSlot>& resolved = slot(isoDate);
@@ -216,8 +237,8 @@ const std::vector<ScheduleConflict>& DayPlanCache::conflicts(std::string_view is
 }
 
 const std::string& DayPlanCache::exclusionReason(std::string_view isoDate) {
-    std::lock_guard lock(m_store->mutex);
-    DayFacts& day = m_store->day(isoDate);
+    std::lock_guard lock(store().mutex);
+    DayFacts& day = store().day(isoDate);
     if (!day.exclusionReason) {
         day.exclusionReason = entryAccountingExclusionReason(m_state, isoDate);
     }
@@ -252,8 +273,8 @@ bool DayPlanCache::isVacationDay(std::string_view isoDate) {
 }
 
 bool DayPlanCache::isAccountingDate(std::string_view isoDate) {
-    std::lock_guard lock(m_store->mutex);
-    DayFacts& day = m_store->day(isoDate);
+    std::lock_guard lock(store().mutex);
+    DayFacts& day = store().day(isoDate);
     if (!day.accounting) {
         // Without an exclusion reason the date lies in the accounting window and not
         // before the first contract start.
@@ -266,11 +287,11 @@ bool DayPlanCache::isAccountingDate(std::string_view isoDate) {
 }
 
 const std::vector<std::string>& DayPlanCache::accountingDates(const MonthMeta& month) {
-    std::lock_guard lock(m_store->mutex);
+    std::lock_guard lock(store().mutex);
     std::string key = month.key + " " + std::to_string(month.year);
-    auto found = m_store->accountingDatesByMonth.find(key);
-    if (found == m_store->accountingDatesByMonth.end()) {
-        found = m_store->accountingDatesByMonth.emplace(key, getAccountingDates(m_state, month)).first;
+    auto found = store().accountingDatesByMonth.find(key);
+    if (found == store().accountingDatesByMonth.end()) {
+        found = store().accountingDatesByMonth.emplace(key, getAccountingDates(m_state, month)).first;
     }
     return found->second;
 }

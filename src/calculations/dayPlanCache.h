@@ -41,7 +41,9 @@ class DayPlanCache {
     // For a shared memo, the exact text of every state member the facts depend on
     // (everything but entries, month settings, acknowledgements and archives); for a
     // local one "". Other memos of derived results may extend it.
-    const std::string& memoKey() const { return m_memoKey; }
+    // Computed on first use, like the shared facts themselves, so that a computation
+    // that asks for no per-date fact (a closed month's snapshot) does not pay for it.
+    const std::string& memoKey();
 
     // scheduleSlotForDate of the date.
     const std::optional<ResolvedSlot>& slot(std::string_view isoDate);
@@ -69,9 +71,11 @@ class DayPlanCache {
 
   private:
     void loadCalendarSets();
+    FactStore& store();
 
     const Json& m_state;
-    std::string m_memoKey;
+    PlanMemo m_memo;
+    std::optional<std::string> m_memoKey;
     std::shared_ptr<FactStore> m_store;
     bool m_calendarLoaded = false;
     std::unordered_set<std::string> m_holidays;

@@ -16,6 +16,9 @@ namespace {
 
 constexpr double CLASS_TRIP_MAX_HOURS = 12.0;
 
+// Room for the six computed members and the day break added later.
+constexpr std::size_t COMPUTED_MEMBER_ROOM = 7;
+
 // A time member counts as given when it holds anything but nothing or an empty text.
 bool isTimeGiven(const Json& value) {
     if (value.is_null()) {
@@ -125,14 +128,23 @@ bool isAutomaticScheduleEntry(const Json& entry) {
 }
 
 Json computeEntry(const Json& entry, DayPlanCache& plan) {
-    return computeEntry(Json(entry), plan);
+    if (!entry.is_object()) {
+        return computeEntry(Json::object(), plan);
+    }
+    // One copy of the members into an object that already has room for the computed
+    // members, instead of a copy that must grow (and copy its members again) at once.
+    Json copy = objectWithCapacity(entry.size() + COMPUTED_MEMBER_ROOM);
+    Json::object_t& members = copy.get_ref<Json::object_t&>();
+    for (const auto& member : entry.get_ref<const Json::object_t&>()) {
+        members.emplace_back(member.first, member.second);
+    }
+    return computeEntry(std::move(copy), plan);
 }
 
 Json computeEntry(Json&& source, DayPlanCache& plan) {
     const Json& state = plan.state();
     Json computed = source.is_object() ? std::move(source) : Json::object();
-    // Room for the six computed members and the day break added later.
-    reserveMembers(computed, 7);
+    reserveMembers(computed, COMPUTED_MEMBER_ROOM);
     const Json& entry = computed;
     std::string date(textMember(entry, "date"));
     std::string_view assignment = textMember(entry, "assignment");

@@ -23,8 +23,16 @@ const Json& memberOf(const Json& record, std::string_view key) {
     if (!record.is_object()) {
         return NULL_VALUE;
     }
-    auto found = record.find(key);
-    return found == record.end() ? NULL_VALUE : *found;
+    // A plain scan of the members: records hold a handful of members, and comparing
+    // the length and the first character first skips most names without a full
+    // comparison ("date", "from", "note" share their length).
+    const std::size_t length = key.size();
+    for (const auto& [name, value] : record.get_ref<const Json::object_t&>()) {
+        if (name.size() == length && (length == 0 || (name[0] == key[0] && std::string_view(name) == key))) {
+            return value;
+        }
+    }
+    return NULL_VALUE;
 }
 
 std::string_view textMember(const Json& record, std::string_view key) {

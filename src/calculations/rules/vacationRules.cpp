@@ -63,11 +63,10 @@ EntryRefs leaveEntriesOfSchoolYear(const Json& state) {
     if (!entries.is_object()) {
         return leave;
     }
+    const VacationRuleEntryFilter filter(state);
     for (const auto& [key, monthList] : entries.items()) {
         for (const Json* entry : entryRefs(monthList)) {
-            std::string_view date = textMember(*entry, "date");
-            if (isWorkerFullDayAbsence(textMember(*entry, "assignment")) && isValidIsoDate(date) &&
-                isWithinSchoolYear(state, date)) {
+            if (filter.accepts(textMember(*entry, "date"), textMember(*entry, "assignment"))) {
                 leave.push_back(entry);
             }
         }
@@ -317,8 +316,22 @@ VacationRuleStatus buildVacationRuleStatus(DayPlanCache& plan, const EntryRefs& 
 
 } // namespace
 
+VacationRuleEntryFilter::VacationRuleEntryFilter(const Json& state) {
+    const int startYear = schoolYearStartOf(state);
+    m_first = std::to_string(startYear) + "-08-01";
+    m_last = std::to_string(startYear + 1) + "-08-31";
+}
+
+bool VacationRuleEntryFilter::accepts(std::string_view date, std::string_view assignment) const {
+    // The window test of isWithinSchoolYear with the bounds formed once.
+    return isWorkerFullDayAbsence(assignment) && isValidIsoDate(date) && date >= m_first && date <= m_last;
+}
+
 VacationRuleStatus computeVacationRuleStatus(DayPlanCache& plan) {
-    const EntryRefs entries = leaveEntriesOfSchoolYear(plan.state());
+    return computeVacationRuleStatus(plan, leaveEntriesOfSchoolYear(plan.state()));
+}
+
+VacationRuleStatus computeVacationRuleStatus(DayPlanCache& plan, const EntryRefs& entries) {
     if (plan.memoKey().empty()) {
         return buildVacationRuleStatus(plan, entries);
     }

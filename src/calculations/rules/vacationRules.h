@@ -12,10 +12,12 @@
 #pragma once
 
 #include "calculations/dayPlanCache.h"
+#include "calculations/entries.h"
 #include "calculations/json.h"
 #include "calculations/scheduleCopy.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace taktwerk {
@@ -64,6 +66,23 @@ Json toJson(const VacationRuleStatus& status);
 // The vacation rule status of the state's school year.
 VacationRuleStatus computeVacationRuleStatus(const Json& state);
 VacationRuleStatus computeVacationRuleStatus(DayPlanCache& plan);
+
+// The test for the entries the rule reads: the school year's leave, sickness,
+// regeneration and special leave with a valid date inside the school-year window.
+class VacationRuleEntryFilter {
+  public:
+    explicit VacationRuleEntryFilter(const Json& state);
+    bool accepts(std::string_view date, std::string_view assignment) const;
+
+  private:
+    std::string m_first; // YYYY-08-01 of the start year
+    std::string m_last;  // YYYY-08-31 of the following year
+};
+
+// computeVacationRuleStatus with the accepted entries already collected from the
+// state, in the order of its stored lists (for callers that pass over the entries
+// anyway).
+VacationRuleStatus computeVacationRuleStatus(DayPlanCache& plan, const EntryRefs& ruleEntries);
 
 // The dates the rule plans as leave (sick days not excluded), ascending.
 std::vector<std::string> computeDefaultVacationDates(const Json& state);
