@@ -6,11 +6,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <vector>
 
 namespace taktwerk {
 
 EntryRefs selectMonthEntries(const EntryRefs& candidates) {
-    EntryRefs month;
+    struct Dated {
+        std::string_view date;
+        std::string_view assignment;
+        const Json* entry;
+    };
+    std::vector<Dated> dated;
+    dated.reserve(candidates.size());
     std::set<std::string_view> classTripDates;
     for (const Json* entry : candidates) {
         std::string_view date = textMember(*entry, "date");
@@ -21,16 +28,25 @@ EntryRefs selectMonthEntries(const EntryRefs& candidates) {
         if (assignment == "Klassenfahrt" || assignment == "Übernachtung") {
             classTripDates.insert(date);
         }
-        month.push_back(entry);
+        dated.push_back({date, assignment, entry});
     }
     // A class trip or overnight stay replaces the day's school assistance.
-    std::erase_if(month, [&](const Json* entry) {
-        return textMember(*entry, "assignment") == "Schulassistenz" &&
-               classTripDates.contains(textMember(*entry, "date"));
-    });
-    std::stable_sort(month.begin(), month.end(), [](const Json* left, const Json* right) {
-        return textMember(*left, "date") < textMember(*right, "date");
-    });
+    if (!classTripDates.empty()) {
+        std::erase_if(dated, [&](const Dated& item) {
+            return item.assignment == "Schulassistenz" && classTripDates.contains(item.date);
+        });
+    }
+    // The dates are read once; the order is the same stable order by date.
+    if (!std::is_sorted(dated.begin(), dated.end(),
+                        [](const Dated& left, const Dated& right) { return left.date < right.date; })) {
+        std::stable_sort(dated.begin(), dated.end(),
+                         [](const Dated& left, const Dated& right) { return left.date < right.date; });
+    }
+    EntryRefs month;
+    month.reserve(dated.size());
+    for (const Dated& item : dated) {
+        month.push_back(item.entry);
+    }
     return month;
 }
 

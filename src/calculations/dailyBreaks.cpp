@@ -145,18 +145,27 @@ Json applyAutomaticDailyBreaks(const Json& computedEntries) {
 Json applyAutomaticDailyBreaks(Json&& computedEntries) {
     Json entries = computedEntries.is_array() ? std::move(computedEntries) : Json::array();
     // Dates in the order of their first entry; each date's entries in list order.
-    std::vector<std::string> dateOrder;
+    std::vector<std::vector<std::size_t>*> dateOrder;
     std::unordered_map<std::string, std::vector<std::size_t>> byDate;
+    std::string_view lastDate;
+    std::vector<std::size_t>* lastDay = nullptr;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        std::string date(textMember(entries[i], "date"));
-        auto [found, inserted] = byDate.try_emplace(date);
+        std::string_view date = textMember(entries[i], "date");
+        // Entries of one date usually follow each other: no look-up for those.
+        if (lastDay != nullptr && date == lastDate) {
+            lastDay->push_back(i);
+            continue;
+        }
+        auto [found, inserted] = byDate.try_emplace(std::string(date));
         if (inserted) {
-            dateOrder.push_back(date);
+            dateOrder.push_back(&found->second);
         }
         found->second.push_back(i);
+        lastDate = date;
+        lastDay = &found->second;
     }
-    for (const std::string& date : dateOrder) {
-        applyDayRule(entries, byDate[date]);
+    for (const std::vector<std::size_t>* dayIndexes : dateOrder) {
+        applyDayRule(entries, *dayIndexes);
     }
     return entries;
 }

@@ -27,6 +27,25 @@ bool isTimeGiven(const Json& value) {
     return !value.is_string() || !value.get_ref<const std::string&>().empty();
 }
 
+// The names of the computed members.
+const std::string GROSS_MINUTES = "grossMinutes";
+const std::string GROSS_HOURS = "grossHours";
+const std::string PAUSE_MINUTES = "pauseMinutes";
+const std::string HOURS = "hours";
+const std::string EXCLUDED = "excludedFromAccounting";
+const std::string EXCLUSION_REASON = "accountingExclusionReason";
+
+// record[key] = value: the member keeps its place when present, else it is appended.
+void setMember(Json::object_t& members, const std::string& key, Json value) {
+    for (auto& member : members) {
+        if (member.first == key) {
+            member.second = std::move(value);
+            return;
+        }
+    }
+    members.emplace_back(key, std::move(value));
+}
+
 int grossMinutesOf(const Json& entry) {
     std::optional<int> from = timeToMinutes(memberOf(entry, "from"));
     std::optional<int> to = timeToMinutes(memberOf(entry, "to"));
@@ -182,12 +201,13 @@ Json computeEntry(Json&& source, DayPlanCache& plan) {
     // Read before members are added: adding may move the entry's members.
     const double storedPause = nonNegativeNumber(memberOf(entry, "pauseMinutes"));
 
-    computed["grossMinutes"] = grossMinutes;
-    computed["grossHours"] = jsonNumber(grossHours);
-    computed["pauseMinutes"] = jsonNumber(storedPause);
-    computed["hours"] = jsonNumber(hours);
-    computed["excludedFromAccounting"] = !reason.empty();
-    computed["accountingExclusionReason"] = reason;
+    Json::object_t& members = computed.get_ref<Json::object_t&>();
+    setMember(members, GROSS_MINUTES, grossMinutes);
+    setMember(members, GROSS_HOURS, jsonNumber(grossHours));
+    setMember(members, PAUSE_MINUTES, jsonNumber(storedPause));
+    setMember(members, HOURS, jsonNumber(hours));
+    setMember(members, EXCLUDED, !reason.empty());
+    setMember(members, EXCLUSION_REASON, reason);
     return computed;
 }
 

@@ -1,6 +1,7 @@
 #include "../fixtures/schoolYearFixture.h"
 #include "calculations/dailyBreaks.h"
 #include "calculations/entries.h"
+#include "calculations/entryGrouping.h"
 
 #include <gtest/gtest.h>
 
@@ -240,4 +241,24 @@ TEST(DailyBreaks, KeepsOrderAcrossInterleavedDates) {
     EXPECT_EQ(applyAutomaticDailyBreaks(Json("x")), Json::array());
     EXPECT_EQ(applyAutomaticDailyBreaks(Json::array({1, "x", nullptr})).size(), 3u);
     EXPECT_EQ(computeEntry(Json("x"), state)["hours"], 0);
+}
+
+TEST(DailyBreaks, DateReturningAfterAnotherDayJoinsItsOwnDay) {
+    const Json state = schoolYear2026();
+    Json day = computeAll(
+        state, {entry("2026-09-01", "DB", "07:00", "10:00"), entry("2026-09-02", "DB", "08:00", "09:00"),
+                entry("2026-09-01", "DB", "10:00", "12:00"), entry("2026-09-01", "DB", "12:00", "14:00")});
+    // 1 September is one phase of seven hours, 2 September one hour.
+    for (int index : {0, 2, 3}) {
+        EXPECT_EQ(day[index]["dayBreak"]["grossMinutes"], 420) << index;
+    }
+    EXPECT_EQ(day[1]["dayBreak"]["grossMinutes"], 60);
+    EXPECT_EQ(day[3]["pauseMinutes"], 30);
+
+    const EntriesByDate groups = groupEntriesByDate(entryRefs(day));
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].first, "2026-09-01");
+    EXPECT_EQ(groups[0].second, (EntryRefs{&day[0], &day[2], &day[3]}));
+    EXPECT_EQ(groups[1].first, "2026-09-02");
+    EXPECT_EQ(groups[1].second, (EntryRefs{&day[1]}));
 }
