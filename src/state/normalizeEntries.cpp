@@ -1,8 +1,11 @@
 #include "state/normalizeEntries.h"
 
+#include "calculations/catalogues.h"
+#include "calculations/recordAccess.h"
 #include "calculations/schoolYearMonths.h"
 #include "state/valueReaders.h"
 
+#include <string_view>
 #include <unordered_set>
 
 namespace taktwerk {
@@ -31,6 +34,50 @@ void normalizeTimePair(Json& entry) {
     entry["pauseMinutes"] = numberJson(normalizeFiniteNumber(entry["pauseMinutes"], 0.0, 0.0));
 }
 
+// True when normalizeEntriesForSchoolYear would return the map unchanged: its
+// months are months of the school year in calendar order, each a non-empty list
+// whose entries all fall into that month, sorted by date, with no school assistance
+// on a class-trip date. Records the application saved itself are filed like this,
+// and the check spares copying every entry into a new map.
+bool entriesAreFiled(const Json& state, const Json& entries) {
+    if (!entries.is_object()) {
+        return false;
+    }
+    int previousIndex = -1;
+    std::unordered_set<std::string_view> classTripDates;
+    for (const auto& [monthKey, list] : entries.items()) {
+        const int index = monthIndex(monthKey);
+        if (index <= previousIndex || !list.is_array() || list.empty()) {
+            return false;
+        }
+        previousIndex = index;
+        classTripDates.clear();
+        std::string_view previousDate;
+        for (const Json& entry : list) {
+            const std::string_view date = textMember(entry, "date");
+            if (monthKeyForEntryDate(state, date) != monthKey || date < previousDate) {
+                return false;
+            }
+            previousDate = date;
+            const std::string_view assignment = textMember(entry, "assignment");
+            // The assignments that mark a class-trip day.
+            if (assignment == "Klassenfahrt" || assignment == "Übernachtung") {
+                classTripDates.insert(date);
+            }
+        }
+        if (classTripDates.empty()) {
+            continue;
+        }
+        for (const Json& entry : list) {
+            if (textMember(entry, "assignment") == "Schulassistenz" &&
+                classTripDates.count(textMember(entry, "date")) > 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void normalizePersistedEntries(Json& entries) {
@@ -54,6 +101,10 @@ void normalizePersistedEntries(Json& entries) {
 }
 
 void normalizeStateEntries(Json& state) {
+    if (const auto found = state.find("entries"); found != state.end() && entriesAreFiled(state, *found)) {
+        normalizePersistedEntries(*found);
+        return;
+    }
     Json regrouped = normalizeEntriesForSchoolYear(state);
     normalizePersistedEntries(regrouped);
     state["entries"] = std::move(regrouped);

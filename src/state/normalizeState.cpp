@@ -39,12 +39,20 @@ int normalizeSchoolYears(Json& state) {
 // year; other members are dropped.
 void normalizeSchoolYearArchive(Json& state, std::string_view today) {
     Json archive = Json::object();
-    const Json& stored = memberOf(state, "schoolYearData");
+    // The stored archive is taken out of the record and its years moved into the
+    // repair; the repair of a year reads only the record's enabled years and
+    // vacation imports.
+    Json stored;
+    if (const auto found = state.find("schoolYearData"); found != state.end()) {
+        stored = std::move(*found);
+    }
     if (stored.is_object()) {
-        for (const auto& [key, payload] : stored.items()) {
+        reserveMembers(archive, stored.size());
+        for (auto& [key, payload] : stored.items()) {
             const auto year = readYear(Json(key));
             if (year && payload.is_object()) {
-                archive[std::to_string(*year)] = normalizeSchoolYearPayload(payload, *year, state, today);
+                archive[std::to_string(*year)] =
+                    normalizeSchoolYearPayload(std::move(payload), *year, state, today);
             }
         }
     }
@@ -59,6 +67,7 @@ void normalizeScheduleHistory(Json& state) {
     Json history = Json::object();
     const Json& stored = memberOf(state, "scheduleHistory");
     if (stored.is_object()) {
+        reserveMembers(history, stored.size());
         for (const auto& [key, periods] : stored.items()) {
             const auto year = readYear(Json(key));
             if (!year || !periods.is_array()) {
@@ -88,6 +97,9 @@ void normalizeState(Json& state, std::string_view today) {
     if (!state.is_object()) {
         state = createDefaultState();
     }
+    // Room for the members the repair may add, so that the record's large members
+    // (entries, archive) are not copied when it grows.
+    reserveMembers(state, state.size() + createDefaultState().size());
     normalizeProfile(state);
     const int year = normalizeSchoolYears(state);
     state["certificateEndTime"] =
@@ -108,6 +120,7 @@ void normalizeState(Json& state, std::string_view today) {
 Json layOverDefaultState(Json candidate) {
     Json state = createDefaultState();
     if (candidate.is_object()) {
+        reserveMembers(state, state.size() + candidate.size());
         for (auto& [key, value] : candidate.items()) {
             state[key] = std::move(value);
         }

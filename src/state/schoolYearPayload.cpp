@@ -25,20 +25,22 @@ constexpr std::array<std::string_view, 9> PAYLOAD_MEMBERS{
 
 } // namespace
 
-Json normalizeSchoolYearPayload(const Json& payload, int startYear, const Json& current,
-                                std::string_view today) {
+Json normalizeSchoolYearPayload(Json payload, int startYear, const Json& current, std::string_view today) {
+    // The payload's own timetable; the default record's blank period belongs to 2026.
+    Json schedulePeriods = listOrEmpty(memberOf(payload, "schedulePeriods"));
+    Json imports = objectOrEmpty(memberOf(payload, "vacationCalendarImports"));
     Json working = createDefaultState();
     if (payload.is_object()) {
-        for (const auto& [key, value] : payload.items()) {
-            working[key] = value;
+        reserveMembers(working, working.size() + payload.size());
+        // Moved, not copied: the entries of a school year are most of its size.
+        for (auto& [key, value] : payload.items()) {
+            working[key] = std::move(value);
         }
     }
-    // The payload's own timetable; the default record's blank period belongs to 2026.
-    working["schedulePeriods"] = listOrEmpty(memberOf(payload, "schedulePeriods"));
+    working["schedulePeriods"] = std::move(schedulePeriods);
     working["schoolYearStart"] = startYear;
     working["enabledSchoolYears"] =
         enabledSchoolYearsJson(memberOf(current, "enabledSchoolYears"), startYear);
-    Json imports = objectOrEmpty(memberOf(payload, "vacationCalendarImports"));
     const Json& currentImports = memberOf(current, "vacationCalendarImports");
     if (currentImports.is_object()) {
         for (const auto& [key, value] : currentImports.items()) {
@@ -58,6 +60,7 @@ Json normalizeSchoolYearPayload(const Json& payload, int startYear, const Json& 
     completeClosedMonthSnapshots(working, today);
 
     Json result = Json::object();
+    reserveMembers(result, PAYLOAD_MEMBERS.size());
     for (const std::string_view member : PAYLOAD_MEMBERS) {
         result[std::string(member)] = std::move(working[std::string(member)]);
     }

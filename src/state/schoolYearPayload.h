@@ -14,7 +14,7 @@ namespace taktwerk {
 // current record supplies the enabled years and the vacation imports (its imports
 // win over the payload's per year). Closed months get complete snapshots, computed
 // for `today` where they must be rebuilt.
-Json normalizeSchoolYearPayload(const Json& payload, int startYear, const Json& current,
-                                std::string_view today);
+// The payload is taken by value: callers that give it up move it in.
+Json normalizeSchoolYearPayload(Json payload, int startYear, const Json& current, std::string_view today);
 
 } // namespace taktwerk
