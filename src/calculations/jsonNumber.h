@@ -29,11 +29,23 @@ inline Json objectWithCapacity(std::size_t members) {
     return record;
 }
 
-// Makes room in an existing object for `more` further members.
+// Makes room in an existing object for `more` further members. The members' values
+// are moved, not copied: a plain reserve would copy every value, since the members'
+// constant names keep them from being moved as a whole.
 inline void reserveMembers(Json& record, std::size_t more) {
-    if (record.is_object()) {
-        record.get_ref<Json::object_t&>().reserve(record.size() + more);
+    if (!record.is_object()) {
+        return;
     }
+    Json::object_t& members = record.get_ref<Json::object_t&>();
+    if (members.capacity() >= members.size() + more) {
+        return;
+    }
+    Json::object_t grown;
+    grown.reserve(members.size() + more);
+    for (auto& member : members) {
+        grown.emplace_back(member.first, std::move(member.second));
+    }
+    members.swap(grown);
 }
 
 } // namespace taktwerk

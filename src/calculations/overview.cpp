@@ -29,6 +29,8 @@ Json computeOverview(AccountingContext& context, std::string_view today) {
         studentAbsenceDays += finiteNumber(memberOf(row, "studentAbsenceDays"));
         substitutionDays += finiteNumber(memberOf(row, "substitutionDays"));
         substitutionHours += finiteNumber(memberOf(row, "substitutionHours"));
+        // Room for the four running totals, so that adding them does not copy the row.
+        reserveMembers(row, 4);
         row["cumulativeSaldo"] = jsonNumber(round2(running));
         row["cumulativeStudentAbsenceDays"] = jsonNumber(studentAbsenceDays);
         row["cumulativeSubstitutionDays"] = jsonNumber(substitutionDays);
