@@ -1,0 +1,120 @@
+#include "state/stateText.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace taktwerk {
+namespace {
+
+// Equal values of equal types in equal order, member by member.
+bool sameValue(const Json& left, const Json& right) {
+    if (left.type() != right.type()) {
+        return false;
+    }
+    if (left.is_object()) {
+        if (left.size() != right.size()) {
+            return false;
+        }
+        auto other = right.items().begin();
+        for (const auto& member : left.items()) {
+            if (member.key() != other.key() || !sameValue(member.value(), other.value())) {
+                return false;
+            }
+            ++other;
+        }
+        return true;
+    }
+    if (left.is_array()) {
+        if (left.size() != right.size()) {
+            return false;
+        }
+        for (std::size_t index = 0; index < left.size(); ++index) {
+            if (!sameValue(left[index], right[index])) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return left.is_discarded() || left == right;
+}
+
+void expectParsedAsJsonParseDoes(const std::string& text) {
+    SCOPED_TRACE(text.substr(0, 80));
+    const Json expected = Json::parse(text, nullptr, false);
+    const Json actual = parseStateText(text);
+    EXPECT_EQ(actual.is_discarded(), expected.is_discarded());
+    EXPECT_TRUE(sameValue(actual, expected));
+}
+
+TEST(StateText, ReadsEveryTextAsJsonParse) {
+    const std::vector<std::string> texts{
+        R"({"b": 1, "a": [true, false, null], "c": {"z": "x", "y": {}}, "d": []})",
+        R"({"k": 1, "j": 2, "k": 3})",                 // repeated key: first place, last value
+        R"([{"a": {"a": 1, "b": 2, "a": {"c": 4}}}])", // repeated key holding an object
+        R"({"n": -5, "u": 18446744073709551615, "f": 2.5, "z": -0.0, "e": 1e-400, "i": 27.0})",
+        R"("\u00e4\"\\\/\b\n\t\ud83d\ude00")",
+        "  42  ",
+        "null",
+        "[[[[[[[[[[[]]]]]]]]]]]",
+        R"({"üml": "Übernachtung", "": ""})",
+        // Not JSON: each gives a discarded value.
+        "",
+        "{",
+        R"({"a": 1,})",
+        R"({"a": 1} x)",
+        "[1, 2] // Kommentar",
+        "1e400",
+        R"({"a": "\ud800"})",
+        "{\"a\": \"\xff\"}",
+        "[01]",
+    };
+    for (const std::string& text : texts) {
+        expectParsedAsJsonParseDoes(text);
+    }
+}
+
+// A record-like random value with objects of many sizes (storage growing several
+// times) nested several levels deep, read back from its text.
+TEST(StateText, ReadsLargeNestedRecordsAsJsonParse) {
+    std::mt19937 random(20260915);
+    std::function<Json(int)> value = [&](int depth) -> Json {
+        const int kind = depth == 0 ? static_cast<int>(random() % 4) : static_cast<int>(random() % 6);
+        switch (kind) {
+        case 0:
+            return static_cast<long long>(random() % 2000) - 1000;
+        case 1:
+            return static_cast<double>(random() % 1000) / 8.0;
+        case 2:
+            return "text " + std::to_string(random() % 50);
+        case 3:
+            return random() % 2 == 0;
+        case 4: {
+            Json list = Json::array();
+            for (unsigned count = random() % 12; count > 0; --count) {
+                list.push_back(value(depth - 1));
+            }
+            return list;
+        }
+        default: {
+            Json object = Json::object();
+            for (unsigned count = random() % 40; count > 0; --count) {
+                object["k" + std::to_string(random() % 60)] = value(depth - 1);
+            }
+            return object;
+        }
+        }
+    };
+    for (int round = 0; round < 6; ++round) {
+        Json record = Json::object();
+        for (int member = 0; member < 30; ++member) {
+            record["m" + std::to_string(member)] = value(5);
+        }
+        expectParsedAsJsonParseDoes(record.dump());
+    }
+}
+
+} // namespace
+} // namespace taktwerk
