@@ -8,9 +8,11 @@ namespace taktwerk {
 
 namespace {
 
-// Builds the value from the parser's events. The members of an object are
-// collected in a list whose elements move when it grows, and the object is made
-// once its last member is known, with room for all of them.
+// Builds the value from the parser's events. The values of all open objects and
+// lists wait on one stack (members with their keys), whose elements move when it
+// grows;
+// an object or list is made once its last value is known, with room for all of
+// them, and its values leave the stack.
 class StateTextBuilder {
   public:
     using number_integer_t = Json::number_integer_t;
@@ -28,33 +30,43 @@ class StateTextBuilder {
     bool binary(binary_t& /*value*/) { return false; } // JSON text holds none
 
     bool start_object(std::size_t /*count*/) {
-        m_open.push_back(Open{true, {}, Json::array(), {}});
+        m_open.push_back(Open{true, m_waiting.size()});
         return true;
     }
     bool key(string_t& name) {
-        m_open.back().key = std::move(name);
+        // The member waits with its key; its value follows (after the values of
+        // the object or list it is).
+        m_waiting.emplace_back(std::move(name), Json());
         return true;
     }
     bool end_object() {
-        std::vector<std::pair<std::string, Json>> members = std::move(m_open.back().members);
+        const std::size_t first = m_open.back().first;
         m_open.pop_back();
         Json object = Json::object();
-        auto& storage = object.get_ref<Json::object_t&>();
-        storage.reserve(members.size());
-        for (auto& [name, value] : members) {
+        auto& members = object.get_ref<Json::object_t&>();
+        members.reserve(m_waiting.size() - first);
+        for (std::size_t index = first; index < m_waiting.size(); ++index) {
             // As the parser does: a repeated key keeps its first place and takes the
             // last value.
-            storage[std::move(name)] = std::move(value);
+            members[m_waiting[index].first] = std::move(m_waiting[index].second);
         }
+        m_waiting.resize(first);
         return add(std::move(object));
     }
     bool start_array(std::size_t /*count*/) {
-        m_open.push_back(Open{false, {}, Json::array(), {}});
+        m_open.push_back(Open{false, m_waiting.size()});
         return true;
     }
     bool end_array() {
-        Json array = std::move(m_open.back().array);
+        const std::size_t first = m_open.back().first;
         m_open.pop_back();
+        Json array = Json::array();
+        auto& elements = array.get_ref<Json::array_t&>();
+        elements.reserve(m_waiting.size() - first);
+        for (std::size_t index = first; index < m_waiting.size(); ++index) {
+            elements.push_back(std::move(m_waiting[index].second));
+        }
+        m_waiting.resize(first);
         return add(std::move(array));
     }
     bool parse_error(std::size_t /*position*/, const std::string& /*token*/,
@@ -67,23 +79,22 @@ class StateTextBuilder {
   private:
     struct Open {
         bool isObject;
-        std::string key;
-        Json array;
-        std::vector<std::pair<std::string, Json>> members;
+        std::size_t first; // its first value in m_waiting
     };
 
     bool add(Json value) {
         if (m_open.empty()) {
             m_result = std::move(value);
-        } else if (Open& open = m_open.back(); open.isObject) {
-            open.members.emplace_back(std::move(open.key), std::move(value));
+        } else if (m_open.back().isObject) {
+            m_waiting.back().second = std::move(value);
         } else {
-            open.array.get_ref<Json::array_t&>().push_back(std::move(value));
+            m_waiting.emplace_back(std::string(), std::move(value));
         }
         return true;
     }
 
     std::vector<Open> m_open;
+    std::vector<std::pair<std::string, Json>> m_waiting;
     Json m_result;
 };
 
