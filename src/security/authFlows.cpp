@@ -8,6 +8,7 @@
 #include "security/statePersistence.h"
 #include "security/storeKeys.h"
 #include "state/legacyState.h"
+#include "state/stateText.h"
 
 #include <future>
 
@@ -75,7 +76,7 @@ std::optional<Json> decryptStoredState(const std::optional<DecodedEnvelope>& env
     if (!plain) {
         return std::nullopt;
     }
-    Json candidate = Json::parse(*plain, nullptr, false);
+    Json candidate = parseStateText(*plain);
     if (plainOut != nullptr) {
         *plainOut = std::move(*plain);
     } else {
