@@ -13,6 +13,15 @@ const Json EMPTY_LIST = Json::array();
 
 constexpr int FALLBACK_SCHOOL_YEAR_START = 2026;
 
+bool sameCharacters(const char* left, const char* right, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (left[i] != right[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::string_view textOf(const Json& value) {
@@ -23,12 +32,12 @@ const Json& memberOf(const Json& record, std::string_view key) {
     if (!record.is_object()) {
         return NULL_VALUE;
     }
-    // A plain scan of the members: records hold a handful of members, and comparing
-    // the length and the first character first skips most names without a full
-    // comparison ("date", "from", "note" share their length).
+    // A plain scan of the members: records hold a handful of members with short
+    // names, so comparing the length and then the characters in place is cheaper
+    // than a call per name.
     const std::size_t length = key.size();
     for (const auto& [name, value] : record.get_ref<const Json::object_t&>()) {
-        if (name.size() == length && (length == 0 || (name[0] == key[0] && std::string_view(name) == key))) {
+        if (name.size() == length && sameCharacters(name.data(), key.data(), length)) {
             return value;
         }
     }

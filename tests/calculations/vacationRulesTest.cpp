@@ -1,6 +1,7 @@
 #include "calculations/rules/vacationRules.h"
 
 #include "../fixtures/schoolYearFixture.h"
+#include "calculations/accountingContext.h"
 #include "calculations/catalogues.h"
 
 #include <gtest/gtest.h>
@@ -212,4 +213,42 @@ TEST(VacationRules, EnteringMissingLeave) {
     MissingVacationEntries none = applyMissingBvVacationEntries(state, newId);
     EXPECT_EQ(none.created, 0);
     EXPECT_TRUE(none.dates.empty());
+}
+
+// A computation context collects the rule's entries during its pass over the stored
+// entries; the status must be the one of a pass of its own, whichever request comes
+// first, including leave stored in another month's list, leave outside the school
+// year and damaged entries.
+TEST(VacationRules, ContextStatusEqualsStandaloneStatus) {
+    Json state = fixture::schoolYear2026WithPlan();
+    for (const char* date : {"2026-10-12", "2026-10-13", "2026-12-23", "2027-03-22", "2027-07-08"}) {
+        fixture::addEntry(state, fixture::entry(date, "Urlaub"));
+    }
+    fixture::addEntry(state, fixture::entry("2026-10-14", "Krank"));
+    fixture::addEntry(state, fixture::entry("2026-10-15", "Urlaub flexibel"));
+    state["entries"]["november"].push_back(fixture::entry("2026-10-16", "Urlaub")); // stored in another list
+    state["entries"]["august"].push_back(fixture::entry("2027-09-01", "Urlaub"));   // after the school year
+    state["entries"]["august"].push_back(fixture::entry("2026-13-40", "Urlaub"));   // no valid date
+    state["entries"]["august"].push_back(Json("kein Eintrag"));
+    const Json expected = toJson(computeVacationRuleStatus(state));
+    ASSERT_EQ(expected["actualPlannedDates"].size(), 6u);
+
+    const MonthMeta november = getMonthMeta(state, "november");
+    const MonthMeta oktober = getMonthMeta(state, "oktober");
+    {
+        AccountingContext statusFirst(state);
+        EXPECT_EQ(toJson(statusFirst.vacationStatus()), expected);
+    }
+    {
+        AccountingContext oneMonthFirst(state);
+        oneMonthFirst.monthEntries(november);
+        EXPECT_EQ(toJson(oneMonthFirst.vacationStatus()), expected);
+    }
+    {
+        AccountingContext indexFirst(state);
+        indexFirst.monthEntries(november);
+        // Four of its own list and the one stored in another list.
+        EXPECT_EQ(indexFirst.monthEntries(oktober).size(), 5u);
+        EXPECT_EQ(toJson(indexFirst.vacationStatus()), expected);
+    }
 }
