@@ -13,6 +13,17 @@ namespace taktwerk {
 namespace {
 
 void normalizeTimePair(Json& entry) {
+    // Both members exist from here on (added in this order when missing).
+    entry["from"];
+    entry["to"];
+    const Json& storedFrom = entry["from"];
+    const Json& storedTo = entry["to"];
+    if (storedFrom.is_string() && storedTo.is_string() && !storedFrom.get_ref<const std::string&>().empty() &&
+        isCompleteValidTimeRange(storedFrom, storedTo)) {
+        // A valid pair of texts stays as it is: only the pause is repaired.
+        entry["pauseMinutes"] = numberJson(normalizeFiniteNumber(entry["pauseMinutes"], 0.0, 0.0));
+        return;
+    }
     const std::string from = valueAsText(entry["from"]);
     const std::string to = valueAsText(entry["to"]);
     if (from.empty() && to.empty()) {
@@ -95,7 +106,11 @@ void normalizePersistedEntries(Json& entries) {
                 continue;
             }
             normalizeTimePair(entry);
-            entry["id"] = uniqueStableId(entry["id"], seen);
+            Json& id = entry["id"];
+            std::string uniqueId = uniqueStableId(id, seen);
+            if (!id.is_string() || id.get_ref<const std::string&>() != uniqueId) {
+                id = std::move(uniqueId);
+            }
         }
     }
 }

@@ -233,7 +233,8 @@ bool isCompleteValidTimeRange(const Json& from, const Json& to) {
 }
 
 std::string uniqueStableId(const Json& value, std::unordered_set<std::string>& seen) {
-    std::string id = trimText(valueAsText(value));
+    std::string id =
+        value.is_string() ? trimText(value.get_ref<const std::string&>()) : trimText(valueAsText(value));
     if (id.empty() || seen.count(id) > 0) {
         id = randomUuid();
     }
