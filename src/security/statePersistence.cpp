@@ -1,6 +1,7 @@
 #include "security/statePersistence.h"
 
 #include "security/storeKeys.h"
+#include "state/stateText.h"
 
 #include <atomic>
 #include <cstdio>
@@ -14,9 +15,7 @@ std::string serializeState(const Json& state) {
     static std::atomic<std::size_t> previousSize{0};
     std::string text;
     text.reserve(previousSize.load(std::memory_order_relaxed) + 4096);
-    nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char, std::string>(text),
-                                                  ' ', Json::error_handler_t::replace);
-    serializer.dump(state, false, false, 0);
+    appendStateText(text, state);
     previousSize.store(text.size(), std::memory_order_relaxed);
     return text;
 }

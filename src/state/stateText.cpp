@@ -1,5 +1,6 @@
 #include "state/stateText.h"
 
+#include <charconv>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,7 +99,106 @@ class StateTextBuilder {
     Json m_result;
 };
 
+// True for a text that the serializer would copy unchanged: printable ASCII
+// without quote and backslash.
+bool isPlainText(std::string_view text) {
+    for (const char character : text) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte < 0x20 || byte >= 0x7F || byte == '"' || byte == '\\') {
+            return false;
+        }
+    }
+    return true;
+}
+
+class StateTextWriter {
+  public:
+    explicit StateTextWriter(std::string& text)
+        : m_text(text), m_library(nlohmann::detail::output_adapter<char, std::string>(text), ' ',
+                                  Json::error_handler_t::replace) {}
+
+    void write(const Json& value) {
+        switch (value.type()) {
+        case Json::value_t::object: {
+            m_text += '{';
+            bool first = true;
+            for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
+                if (!first) {
+                    m_text += ',';
+                }
+                first = false;
+                writeText(key);
+                m_text += ':';
+                write(member);
+            }
+            m_text += '}';
+            return;
+        }
+        case Json::value_t::array: {
+            m_text += '[';
+            bool first = true;
+            for (const Json& element : value.get_ref<const Json::array_t&>()) {
+                if (!first) {
+                    m_text += ',';
+                }
+                first = false;
+                write(element);
+            }
+            m_text += ']';
+            return;
+        }
+        case Json::value_t::string:
+            if (const auto& text = value.get_ref<const std::string&>(); isPlainText(text)) {
+                m_text += '"';
+                m_text += text;
+                m_text += '"';
+                return;
+            }
+            break;
+        case Json::value_t::null:
+            m_text += "null";
+            return;
+        case Json::value_t::boolean:
+            m_text += value.get<bool>() ? "true" : "false";
+            return;
+        case Json::value_t::number_integer:
+            appendNumber(value.get<Json::number_integer_t>());
+            return;
+        case Json::value_t::number_unsigned:
+            appendNumber(value.get<Json::number_unsigned_t>());
+            return;
+        default:
+            break;
+        }
+        m_library.dump(value, false, false, 0);
+    }
+
+  private:
+    void writeText(const std::string& text) {
+        if (isPlainText(text)) {
+            m_text += '"';
+            m_text += text;
+            m_text += '"';
+        } else {
+            m_library.dump(Json(text), false, false, 0);
+        }
+    }
+
+    template <typename Number> void appendNumber(Number number) {
+        char digits[24];
+        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+        m_text.append(digits, end);
+    }
+
+    std::string& m_text;
+    nlohmann::detail::serializer<Json> m_library;
+};
+
 } // namespace
+
+void appendStateText(std::string& text, const Json& value) {
+    StateTextWriter(text).write(value);
+}
 
 Json parseStateText(std::string_view text) {
     StateTextBuilder builder;

@@ -3,6 +3,7 @@
 
 #include "calculations/json.h"
 
+#include <string>
 #include <string_view>
 
 namespace taktwerk {
@@ -14,5 +15,12 @@ namespace taktwerk {
 // its members are copied with their whole sub-trees, which for a record of several
 // archived school years costs more than the rest of reading it.
 Json parseStateText(std::string_view text);
+
+// Appends the compact JSON text of the value to `text`, exactly as
+// Json::dump(-1, ' ', false, Json::error_handler_t::replace) writes it (invalid
+// UTF-8 replaced by U+FFFD). Texts of plain printable ASCII, the bulk of a record,
+// are copied as they stand instead of character by character; numbers with a
+// fraction and every other text go through the library's serializer.
+void appendStateText(std::string& text, const Json& value);
 
 } // namespace taktwerk

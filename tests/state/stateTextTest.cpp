@@ -1,7 +1,9 @@
 #include "state/stateText.h"
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,6 +49,12 @@ void expectParsedAsJsonParseDoes(const std::string& text) {
     const Json actual = parseStateText(text);
     EXPECT_EQ(actual.is_discarded(), expected.is_discarded());
     EXPECT_TRUE(sameValue(actual, expected));
+}
+
+void expectWrittenAsDumpDoes(const Json& value) {
+    std::string text = "vorher";
+    appendStateText(text, value);
+    EXPECT_EQ(text, "vorher" + value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 TEST(StateText, ReadsEveryTextAsJsonParse) {
@@ -113,6 +121,40 @@ TEST(StateText, ReadsLargeNestedRecordsAsJsonParse) {
             record["m" + std::to_string(member)] = value(5);
         }
         expectParsedAsJsonParseDoes(record.dump());
+        expectWrittenAsDumpDoes(record);
+    }
+}
+
+TEST(StateText, WritesEveryValueAsDumpDoes) {
+    Json texts = Json::object();
+    texts["plain"] = "Begleitung im Unterricht";
+    texts["umlaut"] = "Übernachtung März";
+    texts["quote"] = "Klasse \"4b\"";
+    texts["backslash"] = "C:\\Daten";
+    texts["quote and backslash"] = "a\"b\\c/";
+    texts["controls"] = std::string("\b\f\n\r\t\x01\x1f\x7f", 8);
+    texts["invalid UTF-8"] = std::string("a\xff\xc3(b\xe2\x82", 7);
+    texts["Schlüssel mit \"Zeichen\"\n"] = "";
+    texts[std::string("\xfe", 1)] = 1;
+    const std::vector<Json> values{
+        texts,
+        Json{{"n", -5},
+             {"zero", 0},
+             {"min", std::numeric_limits<long long>::min()},
+             {"u", std::numeric_limits<unsigned long long>::max()}},
+        Json{{"f", 2.5},
+             {"whole", 27.0},
+             {"tiny", 1e-300},
+             {"negative zero", -0.0},
+             {"not a number", std::nan("")},
+             {"infinite", std::numeric_limits<double>::infinity()}},
+        Json::array({Json::object(), Json::array(), nullptr, true, false, Json::array({Json::array({1})})}),
+        Json("alleine"),
+        Json(),
+        Json(Json::value_t::discarded),
+    };
+    for (const Json& value : values) {
+        expectWrittenAsDumpDoes(value);
     }
 }
 
