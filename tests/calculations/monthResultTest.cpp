@@ -326,3 +326,36 @@ TEST(MonthResult, MonthEntriesMatchTheSchoolYearSorting) {
         }
     }
 }
+
+// Plan facts are shared between computations over records with the same calendar,
+// contracts and timetable. A record that differs in any of these must get its own
+// facts, whichever record was computed before; one that differs only in its entries
+// shares them and still shows its own entries.
+TEST(MonthResult, SharedPlanFactsFollowTheRecord) {
+    const Json base = schoolYear2026WithPlan(); // 08:00-13:40 on the 21 school days of November
+    const Json shorter = schoolYear2026WithPlan("08:00", "12:00");
+    Json holiday = base;
+    holiday["holidays"].push_back("2026-11-10");
+    Json morePupils = base;
+    morePupils["schedulePeriods"][0]["children"].push_back(
+        scheduleChild("k2", "Kind B", weekTemplate("12:00", "15:00"), weekTemplate("12:00", "15:00")));
+    Json withEntry = base;
+    addEntry(withEntry, entry("2026-11-02", "Krank"));
+    struct Case {
+        const Json* state;
+        double planHours;
+        double actualHours;
+    };
+    const Case cases[] = {{&base, 119.0, 0.0},
+                          {&shorter, 84.0, 0.0},
+                          {&holiday, round2(20 * 340 / 60.0), 0.0},
+                          {&morePupils, round2(21 * 6.5), 0.0}, // 08:00-15:00 less the 30 minutes break
+                          {&withEntry, 119.0, round2(340 / 60.0)}};
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& item : cases) {
+            const Json month = computeMonth(*item.state, "november", "2026-11-30");
+            EXPECT_DOUBLE_EQ(month["schedulePlanHours"].get<double>(), item.planHours) << &item - cases;
+            EXPECT_DOUBLE_EQ(month["actualHours"].get<double>(), item.actualHours) << &item - cases;
+        }
+    }
+}
