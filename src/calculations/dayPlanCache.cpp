@@ -12,6 +12,7 @@
 #include <iterator>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace taktwerk {
@@ -127,6 +128,11 @@ std::string factKeyOf(const Json& state) {
 
 struct DayPlanCache::FactStore {
     std::recursive_mutex mutex;
+    // The state's `holidays` and `vacations` lists as sets; part of the memo key, so
+    // shared like the per-date facts.
+    bool calendarLoaded = false;
+    std::unordered_set<std::string> holidays;
+    std::unordered_set<std::string> vacations;
     std::unordered_map<std::string, DayFacts> days;
     std::unordered_map<std::string, std::vector<std::string>> accountingDatesByMonth; // by "key year"
 
@@ -245,31 +251,32 @@ const std::string& DayPlanCache::exclusionReason(std::string_view isoDate) {
     return *day.exclusionReason;
 }
 
-void DayPlanCache::loadCalendarSets() {
-    if (m_calendarLoaded) {
-        return;
-    }
-    for (const Json& date : listMember(m_state, "holidays")) {
-        if (date.is_string()) {
-            m_holidays.insert(date.get<std::string>());
+const DayPlanCache::FactStore& DayPlanCache::calendarSets() {
+    FactStore& facts = store();
+    if (!facts.calendarLoaded) {
+        for (const Json& date : listMember(m_state, "holidays")) {
+            if (date.is_string()) {
+                facts.holidays.insert(date.get<std::string>());
+            }
         }
-    }
-    for (const Json& date : listMember(m_state, "vacations")) {
-        if (date.is_string()) {
-            m_vacations.insert(date.get<std::string>());
+        for (const Json& date : listMember(m_state, "vacations")) {
+            if (date.is_string()) {
+                facts.vacations.insert(date.get<std::string>());
+            }
         }
+        facts.calendarLoaded = true;
     }
-    m_calendarLoaded = true;
+    return facts;
 }
 
 bool DayPlanCache::isHoliday(std::string_view isoDate) {
-    loadCalendarSets();
-    return m_holidays.contains(std::string(isoDate));
+    std::lock_guard lock(store().mutex);
+    return calendarSets().holidays.contains(std::string(isoDate));
 }
 
 bool DayPlanCache::isVacationDay(std::string_view isoDate) {
-    loadCalendarSets();
-    return m_vacations.contains(std::string(isoDate));
+    std::lock_guard lock(store().mutex);
+    return calendarSets().vacations.contains(std::string(isoDate));
 }
 
 bool DayPlanCache::isAccountingDate(std::string_view isoDate) {

@@ -20,7 +20,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace taktwerk {
@@ -70,16 +69,14 @@ class DayPlanCache {
     struct FactStore;
 
   private:
-    void loadCalendarSets();
+    // The store's holiday and vacation sets, read from the state on first use.
+    const FactStore& calendarSets();
     FactStore& store();
 
     const Json& m_state;
     PlanMemo m_memo;
     std::optional<std::string> m_memoKey;
     std::shared_ptr<FactStore> m_store;
-    bool m_calendarLoaded = false;
-    std::unordered_set<std::string> m_holidays;
-    std::unordered_set<std::string> m_vacations;
 };
 
 } // namespace taktwerk
