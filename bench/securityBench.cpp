@@ -148,8 +148,9 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
 // Arguments: archived school years in the record (0: one full year; 5: the large
 // record), whether the state layer repairs the record (1) or the record is only
 // laid over the default (0), which isolates the cost of this layer, and whether
-// every month is closed. cpu_ratio compares the CPU time of the calling thread,
-// which a loaded machine inflates less than the wall time.
+// every month is closed (archived 5 with closed 1: the largest record, 3.9 MiB).
+// cpu_ratio compares the CPU time of the calling thread, which a loaded machine
+// inflates less than the wall time.
 void unlockAgainstBarePbkdf2(benchmark::State& state) {
     BenchFolder folder;
     auto store = std::move(LocalStore::open(folder.path)).value();
@@ -206,6 +207,7 @@ BENCHMARK(unlockAgainstBarePbkdf2)
     ->Args({0, 1, 1})
     ->Args({5, 1, 0})
     ->Args({5, 0, 0})
+    ->Args({5, 1, 1})
     ->Iterations(7)
     ->Unit(benchmark::kMillisecond);
 
