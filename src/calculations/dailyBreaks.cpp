@@ -102,11 +102,11 @@ void applyDayRule(Json& entries, const std::vector<std::size_t>& dayIndexes) {
     spreadBackwards(items, all, std::max(0, automatic - assignedInPhases));
 
     Json dayBreak = objectWithCapacity(5);
-    dayBreak["grossMinutes"] = worked;
-    dayBreak["requiredBreakMinutes"] = required;
-    dayBreak["existingBreakMinutes"] = existing;
-    dayBreak["automaticBreakMinutes"] = automatic;
-    dayBreak["timingBreakMinutes"] = timing;
+    appendNewMember(dayBreak, "grossMinutes", worked);
+    appendNewMember(dayBreak, "requiredBreakMinutes", required);
+    appendNewMember(dayBreak, "existingBreakMinutes", existing);
+    appendNewMember(dayBreak, "automaticBreakMinutes", automatic);
+    appendNewMember(dayBreak, "timingBreakMinutes", timing);
     for (std::size_t index : dayIndexes) {
         if (entries[index].is_object()) {
             entries[index]["dayBreak"] = dayBreak;

@@ -64,18 +64,19 @@ double sumHoursOf(const EntryRefs& dayEntries, auto const& belongs) {
 
 Json toJson(const DayCredit& credit) {
     Json record = objectWithCapacity(12);
-    record["date"] = credit.date;
-    record["plannedHoursRaw"] = jsonNumber(credit.plannedHoursRaw);
-    record["creditedHoursRaw"] = jsonNumber(credit.creditedHoursRaw);
-    record["planExtendingHoursRaw"] = jsonNumber(credit.planExtendingHoursRaw);
-    record["planActualDifferenceHoursRaw"] = jsonNumber(credit.planActualDifferenceHoursRaw);
-    record["studentAbsenceHoursRaw"] = jsonNumber(credit.studentAbsenceHoursRaw);
-    record["plannedHours"] = jsonNumber(round2(credit.plannedHoursRaw));
-    record["creditedHours"] = jsonNumber(round2(credit.creditedHoursRaw));
-    record["planExtendingHours"] = jsonNumber(round2(credit.planExtendingHoursRaw));
-    record["planActualDifferenceHours"] = jsonNumber(round2(credit.planActualDifferenceHoursRaw));
-    record["studentAbsenceHours"] = jsonNumber(round2(credit.studentAbsenceHoursRaw));
-    record["mode"] = credit.mode;
+    appendNewMember(record, "date", credit.date);
+    appendNewMember(record, "plannedHoursRaw", jsonNumber(credit.plannedHoursRaw));
+    appendNewMember(record, "creditedHoursRaw", jsonNumber(credit.creditedHoursRaw));
+    appendNewMember(record, "planExtendingHoursRaw", jsonNumber(credit.planExtendingHoursRaw));
+    appendNewMember(record, "planActualDifferenceHoursRaw", jsonNumber(credit.planActualDifferenceHoursRaw));
+    appendNewMember(record, "studentAbsenceHoursRaw", jsonNumber(credit.studentAbsenceHoursRaw));
+    appendNewMember(record, "plannedHours", jsonNumber(round2(credit.plannedHoursRaw)));
+    appendNewMember(record, "creditedHours", jsonNumber(round2(credit.creditedHoursRaw)));
+    appendNewMember(record, "planExtendingHours", jsonNumber(round2(credit.planExtendingHoursRaw)));
+    appendNewMember(record, "planActualDifferenceHours",
+                    jsonNumber(round2(credit.planActualDifferenceHoursRaw)));
+    appendNewMember(record, "studentAbsenceHours", jsonNumber(round2(credit.studentAbsenceHoursRaw)));
+    appendNewMember(record, "mode", credit.mode);
     return record;
 }
 

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace taktwerk {
 
@@ -27,6 +29,12 @@ inline Json objectWithCapacity(std::size_t members) {
     Json record = Json::object();
     record.get_ref<Json::object_t&>().reserve(members);
     return record;
+}
+
+// Appends a member to a record being built that does not hold that name yet: no
+// search for the name and no temporary copy of it.
+inline void appendNewMember(Json& record, std::string_view name, Json value) {
+    record.get_ref<Json::object_t&>().emplace_back(std::string(name), std::move(value));
 }
 
 // Makes room in an existing object for `more` further members. The members' values

@@ -42,11 +42,11 @@ Json weekdayList(const std::vector<int>& weekdays) {
 
 Json planDay(const std::optional<ResolvedSlot>& slot) {
     Json day = objectWithCapacity(5);
-    day["from"] = slot ? slot->from : std::string();
-    day["to"] = slot ? slot->to : std::string();
-    day["pauseMinutes"] = slot ? slot->pauseMinutes : 0;
-    day["hours"] = jsonNumber(slot ? slot->hours : 0.0);
-    day["special"] = slot ? slot->special : std::string();
+    appendNewMember(day, "from", slot ? slot->from : std::string());
+    appendNewMember(day, "to", slot ? slot->to : std::string());
+    appendNewMember(day, "pauseMinutes", slot ? slot->pauseMinutes : 0);
+    appendNewMember(day, "hours", jsonNumber(slot ? slot->hours : 0.0));
+    appendNewMember(day, "special", slot ? slot->special : std::string());
     return day;
 }
 
