@@ -1,5 +1,6 @@
 #include "state/normalizeState.h"
 
+#include "calculations/jsonNumber.h"
 #include "calculations/recordAccess.h"
 #include "schoolCalendar/vacationImports.h"
 #include "state/calendarLists.h"
@@ -99,7 +100,7 @@ void normalizeState(Json& state, std::string_view today) {
     }
     // Room for the members the repair may add, so that the record's large members
     // (entries, archive) are not copied when it grows.
-    reserveMembers(state, state.size() + createDefaultState().size());
+    reserveMembers(state, createDefaultState().size());
     normalizeProfile(state);
     const int year = normalizeSchoolYears(state);
     state["certificateEndTime"] =
@@ -120,7 +121,7 @@ void normalizeState(Json& state, std::string_view today) {
 Json layOverDefaultState(Json candidate) {
     Json state = createDefaultState();
     if (candidate.is_object()) {
-        reserveMembers(state, state.size() + candidate.size());
+        reserveMembers(state, candidate.size());
         for (auto& [key, value] : candidate.items()) {
             state[key] = std::move(value);
         }

@@ -1,5 +1,6 @@
 #include "state/schoolYearPayload.h"
 
+#include "calculations/jsonNumber.h"
 #include "calculations/recordAccess.h"
 #include "schoolCalendar/vacationImports.h"
 #include "state/calendarLists.h"
@@ -31,7 +32,7 @@ Json normalizeSchoolYearPayload(Json payload, int startYear, const Json& current
     Json imports = objectOrEmpty(memberOf(payload, "vacationCalendarImports"));
     Json working = createDefaultState();
     if (payload.is_object()) {
-        reserveMembers(working, working.size() + payload.size());
+        reserveMembers(working, payload.size());
         // Moved, not copied: the entries of a school year are most of its size.
         for (auto& [key, value] : payload.items()) {
             working[key] = std::move(value);

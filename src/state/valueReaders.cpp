@@ -252,12 +252,6 @@ int normalizeScheduleLeadLagMinutes(const Json& value) {
     return static_cast<int>(std::clamp(std::round(*number), 0.0, 15.0));
 }
 
-void reserveMembers(Json& object, std::size_t count) {
-    if (object.is_object()) {
-        object.get_ref<Json::object_t&>().reserve(count);
-    }
-}
-
 Json objectOrEmpty(const Json& value) {
     return value.is_object() ? value : Json::object();
 }

@@ -70,11 +70,6 @@ std::string uniqueStableId(const Json& value, std::unordered_set<std::string>& s
 // within [0, 15].
 int normalizeScheduleLeadLagMinutes(const Json& value);
 
-// Room for `count` members in an object (nothing for other values). The members of
-// an object cannot be moved when its storage grows and are copied, each with its
-// whole sub-tree; reserving first keeps adding members to a large object cheap.
-void reserveMembers(Json& object, std::size_t count);
-
 // The value when it is an object, else an empty object.
 Json objectOrEmpty(const Json& value);
 
