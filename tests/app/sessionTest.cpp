@@ -79,6 +79,19 @@ struct SessionFixture : ::testing::Test {
         awaitBackground(reportsSave);
     }
 
+    // A set-up store whose metadata also holds the wrapper `member` made from the
+    // normalised `secret` (with `questions` for the security questions).
+    void storeWithRecovery(const char* member, const std::string& secret,
+                           const std::optional<std::vector<std::string>>& questions = std::nullopt) {
+        auto data = setupPassword(folder.store(), PASSWORD, PASSWORD, applicationStateHooks("2026-09-01"));
+        ASSERT_TRUE(data);
+        Json meta = *readAuthMeta(folder.store()).value();
+        meta[member] =
+            createRecoveryWrapper(secret, data.value().dataKeyBytes, "2026-09-01T07:00:00.000Z", questions)
+                .value();
+        ASSERT_TRUE(folder.store().set(AUTH_META_KEY, meta.dump()));
+    }
+
     std::optional<std::string> stored(const char* key) { return folder.store().get(key).value(); }
     // The record the password opens in the store right now.
     Json storedRecord(const char* password = PASSWORD) {
@@ -206,16 +219,7 @@ TEST_F(SessionFixture, ClosingWritesThePendingChangeAndARestartUnlocksWithThePas
 TEST_F(SessionFixture, RecoveryWithTheKeySetsANewPasswordAndKeepsTheKeyValid) {
     // A store with a recovery key only, made as the security settings make it.
     std::string phrase = "apfel birne kirsche pflaume quitte traube";
-    {
-        auto data = setupPassword(folder.store(), PASSWORD, PASSWORD, applicationStateHooks("2026-09-01"));
-        ASSERT_TRUE(data);
-        Json meta = *readAuthMeta(folder.store()).value();
-        meta["recoveryKey"] =
-            createRecoveryWrapper(normalizeRecoverySecret(std::optional<std::string_view>(phrase)),
-                                  data.value().dataKeyBytes, "2026-09-01T07:00:00.000Z")
-                .value();
-        ASSERT_TRUE(folder.store().set(AUTH_META_KEY, meta.dump()));
-    }
+    storeWithRecovery("recoveryKey", normalizeRecoverySecret(std::optional<std::string_view>(phrase)));
     Json start = post({{"action", "init"}});
     EXPECT_EQ(attribute(start, "authRecoveryChoice", "hidden"), nullptr);
     EXPECT_EQ(attribute(start, "showRecoveryKeyAuth", "hidden"), nullptr);
@@ -247,6 +251,35 @@ TEST_F(SessionFixture, RecoveryWithTheKeySetsANewPasswordAndKeepsTheKeyValid) {
 
     Json back = post({{"action", "lockApp"}});
     EXPECT_EQ(attribute(back, "showRecoveryKeyAuth", "hidden"), nullptr) << "the recovery key stays valid";
+}
+
+TEST_F(SessionFixture, RecoveryWithTheQuestionsAsksThemInTheirOrder) {
+    const std::vector<std::string> questions{"Erstes Haustier?", "Lieblings<lehrer>?",
+                                             "Geburtsort der Mutter?"};
+    storeWithRecovery("recoveryQuestions", normalizeQuestionAnswers({"Mimi", "herr Bauer", "Köln"}),
+                      questions);
+    Json start = post({{"action", "init"}});
+    EXPECT_EQ(attribute(start, "showRecoveryKeyAuth", "hidden"), "");
+    EXPECT_EQ(attribute(start, "showRecoveryQuestionsAuth", "hidden"), nullptr);
+
+    Json form = post({{"action", "showRecoveryQuestionsAuth"}});
+    EXPECT_EQ(form["regions"]["authIntro"], "Mit Sicherheitsfragen entsperren");
+    const std::string fields = form["regions"]["authRecoveryFields"];
+    std::size_t first = fields.find("Erstes Haustier?");
+    std::size_t second = fields.find("Lieblings&lt;lehrer&gt;?");
+    std::size_t third = fields.find("Geburtsort der Mutter?");
+    ASSERT_NE(third, std::string::npos);
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    EXPECT_NE(fields.find("name=\"answer2\""), std::string::npos);
+
+    submit({{"answer0", "MIMI"},
+            {"answer1", " Herr  Bauer"},
+            {"answer2", "Köln"},
+            {"newPassword", "neues-passwort"},
+            {"newPasswordConfirm", "neues-passwort"}});
+    awaitBackground(entersApplication);
+    EXPECT_TRUE(unlockWithPassword(folder.store(), "neues-passwort", applicationStateHooks("2026-09-01")));
 }
 
 TEST_F(SessionFixture, SetUpOffersNoRecoveryForm) {
