@@ -18,14 +18,17 @@ async function lockApp(page) {
     await page.waitForSelector('#authOverlay:not([hidden])');
 }
 
-// Submits the overlay and waits until the flow has reported back (the submit is
-// enabled again) or the application shows.
+// Submits the overlay and waits until the answer to the submit is applied and the
+// flow has reported back through the poll: the submit is enabled again and shows a
+// message, or the application shows. (A message of an earlier attempt is cleared by
+// the submit's answer, so it is never mistaken for the new one.)
 async function submitOverlay(page) {
+    const before = await page.evaluate(() => Number(document.documentElement.dataset.answers));
     await page.click('#authSubmit');
-    await page.waitForFunction(() => !document.getElementById('authSubmit').disabled ||
-        !document.getElementById('appFrame').hidden, null, { timeout: 60000 });
-    await page.waitForFunction(() => document.getElementById('authStatus').textContent !== '' ||
-        !document.getElementById('appFrame').hidden, null, { timeout: 60000 });
+    await page.waitForFunction((count) => Number(document.documentElement.dataset.answers) > count, before);
+    await page.waitForFunction(() => !document.getElementById('appFrame').hidden ||
+        (!document.getElementById('authSubmit').disabled &&
+            document.getElementById('authStatus').textContent !== ''), null, { timeout: 60000 });
 }
 
 test('first start sets a password, Sperren locks, and only the right password unlocks after a restart', async () => {
