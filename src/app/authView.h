@@ -1,5 +1,5 @@
-// What the authentication overlay shows: set-up or unlock, which recovery form is
-// open, and whether a flow is running.
+// What the authentication overlay shows: set-up or unlock, and which recovery form
+// is open.
 #pragma once
 
 #include "security/authFlows.h"
@@ -12,7 +12,6 @@ enum class RecoveryMode { Password, Key, Questions };
 struct AuthView {
     AuthStatus status;
     RecoveryMode recoveryMode = RecoveryMode::Password;
-    bool busy = false;
 };
 
 } // namespace taktwerk

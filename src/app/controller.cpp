@@ -35,25 +35,21 @@ void Controller::startPage() {
 }
 
 void Controller::initializeSecurity() {
-    bool busy = m_auth.busy;
     m_auth = AuthView{};
-    m_auth.busy = busy;
-    if (m_store == nullptr) {
-        m_auth.status.mode = AuthMode::Unlock;
-        renderAuthStart(m_auth.status, m_answer);
-        renderAuthMessage(m_storeError, m_answer);
-        return;
+    std::string problem = m_storeError;
+    if (m_store != nullptr) {
+        auto status = readAuthStatus(*m_store);
+        if (status) {
+            m_auth.status = std::move(status).value();
+            renderAuthStart(m_auth.status, m_answer);
+            return;
+        }
+        problem = status.error();
     }
-    auto status = readAuthStatus(*m_store);
-    if (!status) {
-        // An unreadable store is never offered for a new set-up.
-        m_auth.status.mode = AuthMode::Unlock;
-        renderAuthStart(m_auth.status, m_answer);
-        renderAuthMessage(status.error(), m_answer);
-        return;
-    }
-    m_auth.status = std::move(status).value();
+    // A missing or unreadable store is never offered for a new set-up.
+    m_auth.status.mode = AuthMode::Unlock;
     renderAuthStart(m_auth.status, m_answer);
+    renderAuthMessage(problem, m_answer);
 }
 
 void Controller::showRecoveryAuth(RecoveryMode mode) {
@@ -70,7 +66,6 @@ void Controller::showRecoveryAuth(RecoveryMode mode) {
 }
 
 void Controller::setAuthBusy(bool busy) {
-    m_auth.busy = busy;
     renderAuthBusy(busy, m_answer);
     if (busy) {
         renderAuthMessage("", m_answer);

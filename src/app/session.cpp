@@ -65,9 +65,8 @@ void Session::submit(AuthSubmission submission) {
     m_flowRunning = true;
     m_controller.setAuthBusy(true);
     auto shared = std::make_shared<AuthSubmission>(std::move(submission));
-    auto today = std::make_shared<std::string>(localIsoDate(m_clock.now()));
-    m_worker.post([this, shared, today]() mutable {
-        auto result = std::make_shared<Result<UnlockedData>>(runFlow(*shared, *today));
+    m_worker.post([this, shared, today = localIsoDate(m_clock.now())]() mutable {
+        auto result = std::make_shared<Result<UnlockedData>>(runFlow(*shared, today));
         shared.reset();
         m_runInBackground([this, result](Controller&) { finishFlow(std::move(*result)); });
     });
@@ -98,8 +97,7 @@ void Session::finishFlow(Result<UnlockedData> result) {
         return;
     }
     UnlockedData data = std::move(result).value();
-    Json state = std::move(data.state);
-    data.state = Json();
+    Json state = std::move(data.state); // leaves null behind: the session keeps only the key
     m_data = std::move(data);
     m_controller.enterUnlocked(std::move(state));
     // The flow stored the record already; this write confirms it in the status line.
