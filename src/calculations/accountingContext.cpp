@@ -2,6 +2,7 @@
 
 #include "calculations/dates.h"
 #include "calculations/recordAccess.h"
+#include "calculations/schoolYearMonths.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,7 +26,7 @@ EntryRefs selectMonthEntries(const EntryRefs& candidates) {
             continue;
         }
         std::string_view assignment = textMember(*entry, "assignment");
-        if (assignment == "Klassenfahrt" || assignment == "Übernachtung") {
+        if (isClassTripDayMarker(assignment)) {
             classTripDates.insert(date);
         }
         dated.push_back({date, assignment, entry});

@@ -41,11 +41,11 @@ int monthIndexForDate(int startYear, std::string_view isoDate) {
     return -1;
 }
 
+} // namespace
+
 bool isClassTripDayMarker(std::string_view assignment) {
     return assignment == "Klassenfahrt" || assignment == "Übernachtung";
 }
-
-} // namespace
 
 int schoolYearStartForDate(std::string_view isoDate) {
     if (!isValidIsoDate(isoDate)) {

@@ -37,6 +37,10 @@ std::optional<std::string> monthKeyForEntryDate(const Json& state, std::string_v
 // True when the date lies in Y-08-01 .. (Y+1)-08-31 of the state's school year.
 bool isWithinSchoolYear(const Json& state, std::string_view isoDate);
 
+// "Klassenfahrt" or "Übernachtung": an entry of these kinds replaces the school
+// assistance of its date.
+bool isClassTripDayMarker(std::string_view assignment);
+
 // A new entries map (month key -> list) built from every list of the given map:
 // entries with an invalid date or a date outside the school year are dropped, each
 // entry goes to the month of its date, "Schulassistenz" entries on a date with a

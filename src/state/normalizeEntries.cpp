@@ -70,9 +70,7 @@ bool entriesAreFiled(const Json& state, const Json& entries) {
                 return false;
             }
             previousDate = date;
-            const std::string_view assignment = textMember(entry, "assignment");
-            // The assignments that mark a class-trip day.
-            if (assignment == "Klassenfahrt" || assignment == "Übernachtung") {
+            if (isClassTripDayMarker(textMember(entry, "assignment"))) {
                 classTripDates.insert(date);
             }
         }
