@@ -1,16 +1,19 @@
 #include "desktop/schemeHandler.h"
 
 #include <chrono>
+#include <functional>
 #include <libsoup/soup.h>
+#include <optional>
 
 namespace taktwerk {
 
 namespace {
 
-std::string readBody(WebKitURISchemeRequest* request) {
+// The request's body, or nothing when it is larger than `limit` (read no further).
+std::optional<std::string> readBody(WebKitURISchemeRequest* request, std::size_t limit) {
     GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
     if (stream == nullptr) {
-        return {};
+        return std::string();
     }
     std::string body;
     char buffer[16384];
@@ -19,10 +22,21 @@ std::string readBody(WebKitURISchemeRequest* request) {
         if (got <= 0) {
             break;
         }
+        if (body.size() + static_cast<std::size_t>(got) > limit) {
+            g_object_unref(stream);
+            return std::nullopt;
+        }
         body.append(buffer, static_cast<std::size_t>(got));
     }
     g_object_unref(stream);
     return body;
+}
+
+std::string headerValue(WebKitURISchemeRequest* request, std::string_view name) {
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    const char* value =
+        headers != nullptr ? soup_message_headers_get_one(headers, std::string(name).c_str()) : nullptr;
+    return value != nullptr ? std::string(value) : std::string();
 }
 
 } // namespace
@@ -59,10 +73,17 @@ void SchemeHandler::handle(WebKitURISchemeRequest* request) {
         finish(request, ShellResponse{404, "text/plain; charset=utf-8", "Nicht gefunden."});
         return;
     }
-    const char* method = webkit_uri_scheme_request_get_http_method(request);
-    std::string body = readBody(request);
-    ShellResponse response = m_dispatcher.handle(
-        {method != nullptr ? method : "GET", webkit_uri_scheme_request_get_path(request), body});
+    const char* methodText = webkit_uri_scheme_request_get_http_method(request);
+    std::string_view method = methodText != nullptr ? methodText : "GET";
+    std::string_view path = webkit_uri_scheme_request_get_path(request);
+    auto body = readBody(request, routeLimitsFor(method, path).maxBodyBytes);
+    if (!body) {
+        finish(request, RequestDispatcher::tooLargeResponse());
+        return;
+    }
+    std::string pollBody = path == "/api/poll" ? *body : std::string();
+    ShellResponse response =
+        m_dispatcher.handle({method, path, std::move(*body), headerValue(request, FILE_REQUEST_HEADER)});
     if (!response.pollPending) {
         finish(request, response);
         return;
@@ -71,8 +92,11 @@ void SchemeHandler::handle(WebKitURISchemeRequest* request) {
         finish(request, RequestDispatcher::pollResponse(m_application.emptyPollReply()));
         return;
     }
+    // One poll waits at a time; one that waited before answers now.
+    answerWaitingPolls(
+        [this](const PendingPoll& poll) { return m_application.supersededPollReply(poll.body); });
     g_object_ref(request);
-    m_polls.push_back(PendingPoll{request, std::move(body), 0, this});
+    m_polls.push_back(PendingPoll{request, std::move(pollBody), 0, this});
     PendingPoll& pending = m_polls.back();
     pending.timeout =
         g_timeout_add_seconds(static_cast<guint>(POLL_WAIT.count()), &SchemeHandler::onPollTimeout, &pending);
@@ -84,7 +108,8 @@ void SchemeHandler::finish(WebKitURISchemeRequest* request, const ShellResponse&
     WebKitURISchemeResponse* schemeResponse =
         webkit_uri_scheme_response_new(stream, static_cast<gint64>(response.body.size()));
     webkit_uri_scheme_response_set_status(schemeResponse, static_cast<guint>(response.status), nullptr);
-    webkit_uri_scheme_response_set_content_type(schemeResponse, response.contentType.c_str());
+    // The header set below replaces a type set on its own, so "Content-Type" is
+    // part of it; without it WebKit refuses the style sheet.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     for (const auto& [name, value] : RequestDispatcher::headersFor(response)) {
         soup_message_headers_append(headers, name.c_str(), value.c_str());
@@ -108,9 +133,16 @@ gboolean SchemeHandler::onPollTimeout(gpointer data) {
 }
 
 void SchemeHandler::answerPolls() {
+    answerWaitingPolls([this](const PendingPoll& poll) {
+        return m_closed ? std::optional<std::string>(m_application.emptyPollReply())
+                        : m_application.pollNow(poll.body);
+    });
+}
+
+void SchemeHandler::answerWaitingPolls(
+    const std::function<std::optional<std::string>(const PendingPoll&)>& replyFor) {
     for (auto poll = m_polls.begin(); poll != m_polls.end();) {
-        auto reply = m_closed ? std::optional<std::string>(m_application.emptyPollReply())
-                              : m_application.pollNow(poll->body);
+        auto reply = replyFor(*poll);
         if (!reply) {
             ++poll;
             continue;

@@ -8,7 +8,9 @@
 #include "common/requestDispatch.h"
 #include "desktop/mainLoopWake.h"
 
+#include <functional>
 #include <list>
+#include <optional>
 #include <string>
 #include <webkit2/webkit2.h>
 
@@ -45,6 +47,8 @@ class SchemeHandler {
     void finish(WebKitURISchemeRequest* request, const ShellResponse& response);
     void wake();
     void answerPolls();
+    // Answers the waiting polls for which `replyFor` has a reply.
+    void answerWaitingPolls(const std::function<std::optional<std::string>(const PendingPoll&)>& replyFor);
     void armTimer();
 
     Application& m_application;

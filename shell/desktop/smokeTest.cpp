@@ -1,5 +1,7 @@
 #include "desktop/smokeTest.h"
 
+#include "assetTable.h"
+#include "calculations/json.h"
 #include "common/contentSecurityPolicy.h"
 
 #include <cstdio>
@@ -14,6 +16,15 @@ struct SmokeRun {
     int* exitStatus;
     bool started = false;
 };
+
+// [[path, content type], ...] of every embedded asset, as JSON text.
+std::string assetTypesJson() {
+    Json types = Json::array();
+    for (const EmbeddedAsset& asset : embeddedAssets()) {
+        types.push_back({std::string(asset.path), std::string(findAsset(asset.path)->contentType)});
+    }
+    return types.dump();
+}
 
 // Runs in the page; resolves with a one-line description or rejects with the reason.
 std::string smokeScript() {
@@ -32,6 +43,24 @@ await waitFor(() => document.documentElement.dataset.answers, 'the first answer'
 const page = await fetch('index.html');
 if (page.headers.get('Content-Security-Policy') !== expectedPolicy) {
     throw new Error('policy header is ' + page.headers.get('Content-Security-Policy'));
+}
+if (page.headers.get('X-Frame-Options') !== 'DENY') {
+    throw new Error('frame header is ' + page.headers.get('X-Frame-Options'));
+}
+// The style sheet applies: colours that only it gives.
+for (const [id, expected] of [['', 'rgb(244, 246, 248)'], ['authSubmit', 'rgb(33, 104, 105)']]) {
+    const element = id ? document.getElementById(id) : document.body;
+    const colour = getComputedStyle(element).backgroundColor;
+    if (colour !== expected) {
+        throw new Error('style sheet not applied: background of ' + (id || 'body') + ' is ' + colour);
+    }
+}
+// Every embedded asset arrives with its type.
+for (const [path, type] of JSON.parse(expectedAssets)) {
+    const response = await fetch(path.slice(1));
+    if (response.status !== 200 || response.headers.get('Content-Type') !== type) {
+        throw new Error(path + ' answered ' + response.status + ' as ' + response.headers.get('Content-Type'));
+    }
 }
 const missing = await fetch('no-such-file.txt');
 if (missing.status !== 404) { throw new Error('unknown path answered ' + missing.status); }
@@ -85,6 +114,7 @@ void onLoadChanged(WebKitWebView* webView, WebKitLoadEvent event, gpointer data)
     GVariantDict arguments;
     g_variant_dict_init(&arguments, nullptr);
     g_variant_dict_insert(&arguments, "expectedPolicy", "s", std::string(CONTENT_SECURITY_POLICY).c_str());
+    g_variant_dict_insert(&arguments, "expectedAssets", "s", assetTypesJson().c_str());
     webkit_web_view_call_async_javascript_function(
         webView, script.c_str(), static_cast<gssize>(script.size()), g_variant_dict_end(&arguments), nullptr,
         nullptr, nullptr, onScriptDone, run);

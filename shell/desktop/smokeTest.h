@@ -1,7 +1,9 @@
 // The desktop smoke test run by `taktwerk --smoke-test`: once the page has loaded
 // through the custom scheme, a script in the page waits for the core's first answer,
-// checks the policy header and the not-found answer of the scheme, clicks the
-// navigation button "Hilfe" and waits for the core's answer to that click. The
+// checks the page's headers, that the style sheet applies (colours only it gives),
+// that every embedded asset arrives with its content type and that an unknown path
+// is not found, then sets a password, clicks the navigation button "Hilfe" and
+// waits for the core's answer to that click. The
 // result goes to standard output, then the window is closed like a user would.
 #pragma once
 

@@ -21,16 +21,6 @@ bool equalSecrets(std::string_view a, std::string_view b) {
     return difference == 0;
 }
 
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 } // namespace
 
 std::string randomToken() {
@@ -60,7 +50,7 @@ bool AccessGuard::hostMatches(std::string_view host) const {
 bool AccessGuard::hasSessionCookie(std::string_view cookies) const {
     while (!cookies.empty()) {
         std::size_t end = cookies.find(';');
-        std::string_view pair = trim(cookies.substr(0, end));
+        std::string_view pair = trimmedWhiteSpace(cookies.substr(0, end));
         std::size_t equals = pair.find('=');
         if (equals != std::string_view::npos && pair.substr(0, equals) == SESSION_COOKIE &&
             equalSecrets(pair.substr(equals + 1), m_cookieSecret)) {
@@ -81,7 +71,9 @@ AccessVerdict AccessGuard::check(const GuardedRequest& request) const {
     if (!request.origin.empty() && request.origin != "http://" + request.host) {
         return AccessVerdict::Forbid;
     }
-    if (request.fetchSite == "cross-site" || request.fetchSite == "same-site") {
+    // Header values of this kind are compared without regard to case.
+    if (equalsIgnoringCase(request.fetchSite, "cross-site") ||
+        equalsIgnoringCase(request.fetchSite, "same-site")) {
         return AccessVerdict::Forbid;
     }
     if (request.path.starts_with("/api/") && request.origin.empty()) {
@@ -92,6 +84,17 @@ AccessVerdict AccessGuard::check(const GuardedRequest& request) const {
         return AccessVerdict::TradeToken;
     }
     return hasSessionCookie(request.cookies) ? AccessVerdict::Allow : AccessVerdict::Forbid;
+}
+
+GuardedRequest guardedRequestOf(const RequestHead& head) {
+    auto field = [&head](std::string_view name) { return std::string(head.field(name).value_or("")); };
+    GuardedRequest guarded{
+        head.method,     head.path,   field("Host"), field("Origin"), field("Sec-Fetch-Site"),
+        field("Cookie"), std::nullopt};
+    if (auto token = head.queryParameter("token")) {
+        guarded.token = std::string(*token);
+    }
+    return guarded;
 }
 
 std::string AccessGuard::sessionCookie() const {

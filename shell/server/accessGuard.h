@@ -8,6 +8,8 @@
 // - anything else gets 403 with an empty body.
 #pragma once
 
+#include "server/requestHead.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +30,9 @@ struct GuardedRequest {
     std::string cookies;              // Cookie header, empty when absent
     std::optional<std::string> token; // the "token" query parameter
 };
+
+// The parts of a request head the guard looks at.
+GuardedRequest guardedRequestOf(const RequestHead& head);
 
 enum class AccessVerdict {
     Allow,

@@ -2,6 +2,7 @@
 
 #include "common/requestDispatch.h"
 #include "server/accessGuard.h"
+#include "server/loopbackServer.h"
 #include "server/timerThread.h"
 
 #include <cerrno>
@@ -14,9 +15,6 @@
 namespace taktwerk {
 
 namespace {
-
-// Large enough for a backup file or an iCal file of 10 MiB sent as JSON text.
-constexpr std::size_t MAX_REQUEST_BYTES = 32 * 1024 * 1024;
 
 GuardedRequest guardedRequest(const httplib::Request& request) {
     GuardedRequest guarded{request.method,
@@ -35,7 +33,9 @@ GuardedRequest guardedRequest(const httplib::Request& request) {
 void writeResponse(const ShellResponse& shellResponse, httplib::Response& response) {
     response.status = shellResponse.status;
     for (const auto& [name, value] : RequestDispatcher::headersFor(shellResponse)) {
-        response.set_header(name, value);
+        if (name != "Content-Type") {
+            response.set_header(name, value);
+        }
     }
     response.set_content(shellResponse.body, shellResponse.contentType);
 }
@@ -69,15 +69,35 @@ int runHttpServer(Application& application, int port) {
     }
     AccessGuard guard(randomToken(), randomToken());
     RequestDispatcher dispatcher(application);
-    httplib::Server server;
-    server.set_payload_max_length(MAX_REQUEST_BYTES);
-    // Idle browser connections are dropped soon, so stopping never waits long for them.
-    server.set_keep_alive_timeout(1);
+    // Every complete request head is screened before it costs anything: refused
+    // without the cookie (and the other checks of the guard), or when the body it
+    // announces is larger than its route takes. A body sent in chunks is bounded
+    // while it is read.
+    LoopbackServer server(application, [&guard](const RequestHead& head) -> std::optional<int> {
+        if (guard.check(guardedRequestOf(head)) == AccessVerdict::Forbid) {
+            return 403;
+        }
+        if (head.bodyBytesAnnounced() > routeLimitsFor(head.method, head.path).maxBodyBytes) {
+            return 413;
+        }
+        return std::nullopt;
+    });
+    server.set_payload_max_length(MAX_FILE_BYTES);
+    server.set_keep_alive_timeout(REQUEST_HEAD_TIMEOUT.count());
+    server.set_keep_alive_max_count(1000);
+    server.set_tcp_nodelay(true);
     // The library's default also sets SO_REUSEPORT, which would let a second process
     // listen on the same port and receive part of the requests. Only SO_REUSEADDR.
     server.set_socket_options([](socket_t socket) {
         int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    // An error ends the connection (a body the error left unread must not be taken
+    // for the next request); the client is told so.
+    server.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
+        if (response.status >= 400 && !response.has_header("Connection")) {
+            response.set_header("Connection", "close");
+        }
     });
 
     server.set_pre_routing_handler([&](const httplib::Request& request, httplib::Response& response) {
@@ -99,18 +119,38 @@ int runHttpServer(Application& application, int port) {
         return httplib::Server::HandlerResponse::Handled;
     });
 
+    // Polls never get here: the server reads and parks them itself.
     auto handle = [&](const httplib::Request& request, httplib::Response& response) {
-        ShellResponse answer = dispatcher.handle({request.method, request.path, request.body});
-        if (answer.pollPending) {
-            answer = RequestDispatcher::pollResponse(application.waitForPoll(request.body, POLL_WAIT));
-        }
-        writeResponse(answer, response);
+        writeResponse(dispatcher.handle({request.method, request.path, request.body}), response);
     };
+    // A chosen file arrives as the body of api/file; it is taken over, not copied.
+    auto handleFile = [&](const httplib::Request& request, httplib::Response& response,
+                          const httplib::ContentReader& readContent) {
+        std::string bytes;
+        bool complete = readContent([&bytes](const char* data, std::size_t length) {
+            if (bytes.size() + length > MAX_FILE_BYTES) {
+                return false;
+            }
+            bytes.append(data, length);
+            return true;
+        });
+        if (!complete) {
+            writeResponse(RequestDispatcher::tooLargeResponse(), response);
+            return;
+        }
+        writeResponse(dispatcher.handle({request.method, request.path, std::move(bytes),
+                                         request.get_header_value(std::string(FILE_REQUEST_HEADER).c_str())}),
+                      response);
+    };
+    server.Post("/api/file", handleFile);
     server.Get(".*", handle);
     server.Post(".*", handle);
 
     TimerThread timers(application);
-    application.setWakeHandler([&timers] { timers.wake(); });
+    application.setWakeHandler([&timers, &server] {
+        timers.wake();
+        server.answersMayBeReady();
+    });
 
     int boundPort = port == 0 ? server.bind_to_any_port("127.0.0.1") : port;
     if (port != 0 && !server.bind_to_port("127.0.0.1", port)) {
@@ -123,6 +163,7 @@ int runHttpServer(Application& application, int port) {
         return 1;
     }
     guard.setPort(boundPort);
+    server.widenAcceptQueue();
 
     std::thread signalWaiter([&] {
         char byte = 0;
@@ -135,6 +176,7 @@ int runHttpServer(Application& application, int port) {
     std::printf("Taktwerk läuft: http://127.0.0.1:%d/?token=%s\n", boundPort, guard.token().c_str());
     std::fflush(stdout);
     bool listened = server.listen_after_bind();
+    server.closeConnections();
 
     // Wake the signal thread if the server ended for another reason.
     onStopSignal(0);

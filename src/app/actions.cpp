@@ -35,16 +35,22 @@ ActionHandler recordFlag(void (*store)(ViewState&, bool), bool rerender) {
 
 } // namespace
 
-const ActionHandler* ActionRegistry::find(std::string_view name) const {
-    auto handler = m_handlers.find(name);
-    return handler == m_handlers.end() ? nullptr : &handler->second;
+const ActionHandler* ActionRegistry::find(std::string_view name, bool locked) const {
+    auto entry = m_handlers.find(name);
+    if (entry == m_handlers.end() || (locked && entry->second.access != ActionAccess::AlsoLocked)) {
+        return nullptr;
+    }
+    return &entry->second.handler;
 }
 
 void registerControllerActions(ActionRegistry& registry) {
-    registry.add("init", [](Controller& controller, const ActionRequest&) -> Status {
-        controller.startPage();
-        return {};
-    });
+    registry.add(
+        "init",
+        [](Controller& controller, const ActionRequest&) -> Status {
+            controller.startPage();
+            return {};
+        },
+        ActionAccess::AlsoLocked);
     registry.add("switchView", [](Controller& controller, const ActionRequest& request) -> Status {
         auto view = request.argument("view");
         if (!view) {

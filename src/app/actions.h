@@ -18,14 +18,26 @@ class Controller;
 
 using ActionHandler = std::function<Status(Controller&, const ActionRequest&)>;
 
+// Whether an action may run while the application is locked. Only the page start,
+// the overlay's own actions and "Sperren" may: before the password is given nothing
+// else is read or written, and the page gets the answer of an unknown action.
+enum class ActionAccess { UnlockedOnly, AlsoLocked };
+
 class ActionRegistry {
   public:
-    void add(std::string name, ActionHandler handler) { m_handlers[std::move(name)] = std::move(handler); }
-    // The handler of this action, or nullptr.
-    const ActionHandler* find(std::string_view name) const;
+    void add(std::string name, ActionHandler handler, ActionAccess access = ActionAccess::UnlockedOnly) {
+        m_handlers[std::move(name)] = Entry{std::move(handler), access};
+    }
+    // The handler of this action, or nullptr when there is none or it may not run
+    // while `locked`.
+    const ActionHandler* find(std::string_view name, bool locked) const;
 
   private:
-    std::map<std::string, ActionHandler, std::less<>> m_handlers;
+    struct Entry {
+        ActionHandler handler;
+        ActionAccess access;
+    };
+    std::map<std::string, Entry, std::less<>> m_handlers;
 };
 
 // The failure of a request that lacks an argument the action needs.

@@ -15,18 +15,36 @@ Application::Application(const Clock& clock, LocalStore* store, std::string stor
 }
 
 ApiReply Application::action(std::string_view body) {
+    return run(parseActionRequest(body));
+}
+
+ApiReply Application::fileAction(std::string_view requestText, std::string fileBytes) {
+    return run(parseFileActionRequest(requestText, std::move(fileBytes)));
+}
+
+ApiReply Application::run(const Result<ActionRequest>& request) {
     ApiReply reply;
     {
         std::lock_guard lock(m_mutex);
-        RoutedAnswer routed = m_router.runAction(body);
+        RoutedAnswer routed = m_router.run(request);
+        forgetAnswersOfEarlierPages();
         reply = {routed.httpStatus, toWireJson(routed.answer.toJson(m_pushLog.nextSequence()))};
     }
     wake();
     return reply;
 }
 
+void Application::forgetAnswersOfEarlierPages() {
+    if (m_controller.pageStarts() == m_pageStartsSeen) {
+        return;
+    }
+    m_pageStartsSeen = m_controller.pageStarts();
+    m_pushLog.clear();
+    m_pushed.notify_all();
+}
+
 std::uint64_t Application::pollSince(std::string_view body) {
-    Json json = Json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
+    Json json = parseRequestJson(body);
     if (json.is_object() && json.contains("since") && json["since"].is_number_unsigned()) {
         return json["since"].get<std::uint64_t>();
     }
@@ -45,8 +63,26 @@ std::optional<std::string> Application::pollNow(std::string_view body) {
 std::string Application::waitForPoll(std::string_view body, std::chrono::milliseconds maxWait) {
     std::uint64_t since = pollSince(body);
     std::unique_lock lock(m_mutex);
-    m_pushed.wait_for(lock, maxWait, [&] { return m_pollsClosed || m_pushLog.hasNewerThan(since); });
-    return toWireJson(m_pushLog.replySince(since));
+    std::uint64_t ticket = ++m_pollTicket;
+    std::uint64_t page = m_pageStartsSeen;
+    m_pushed.notify_all(); // a poll waiting before this one answers now
+    m_pushed.wait_for(lock, maxWait, [&] {
+        return m_pollsClosed || m_pollTicket != ticket || m_pageStartsSeen != page ||
+               m_pushLog.hasNewerThan(since);
+    });
+    Json reply = m_pushLog.replySince(since);
+    if (m_pollTicket != ticket) {
+        reply["superseded"] = true;
+    }
+    return toWireJson(reply);
+}
+
+std::string Application::supersededPollReply(std::string_view body) {
+    std::uint64_t since = pollSince(body);
+    std::lock_guard lock(m_mutex);
+    Json reply = m_pushLog.replySince(since);
+    reply["superseded"] = true;
+    return toWireJson(reply);
 }
 
 std::string Application::emptyPollReply() {
@@ -64,6 +100,7 @@ void Application::tick() {
 }
 
 void Application::pushPendingAnswer() {
+    forgetAnswersOfEarlierPages();
     Answer background = m_controller.takeAnswer();
     if (!background.isEmpty()) {
         m_pushLog.push(std::move(background));

@@ -45,16 +45,25 @@ class Application {
     // change of the record is saved encrypted into the store.
     Application(const Clock& clock, LocalStore* store, std::string storeError = {});
 
-    // One request of the page to api/action.
+    // One request of the page to api/action. The body is read before the lock is
+    // taken, so a large body never holds up other requests.
     ApiReply action(std::string_view body);
+    // One request of the page to api/file: the action's request (as for api/action,
+    // with "file": {"name", "size"}) and the chosen file's bytes.
+    ApiReply fileAction(std::string_view requestText, std::string fileBytes);
 
     // A poll (api/poll): the reply when background answers newer than the body's
     // "since" exist, else nothing (the shell waits, see waitForPoll / emptyPollReply).
     std::optional<std::string> pollNow(std::string_view body);
-    // Blocks up to `maxWait` for background answers; always returns a reply.
+    // Blocks up to `maxWait` for background answers; always returns a reply. Only
+    // one poll waits at a time: a newer one makes the waiting one answer at once,
+    // marked "superseded" (see supersededPollReply), so polls never pile up.
     std::string waitForPoll(std::string_view body, std::chrono::milliseconds maxWait);
     // The reply of a poll that found nothing within its wait.
     std::string emptyPollReply();
+    // The reply of a waiting poll that a newer poll replaces: what is there, and
+    // "superseded": true, after which the page waits a moment before it polls again.
+    std::string supersededPollReply(std::string_view body);
 
     void tick();
     std::optional<std::chrono::steady_clock::time_point> nextTimerDue();
@@ -92,8 +101,12 @@ class Application {
 
   private:
     static std::uint64_t pollSince(std::string_view body);
+    ApiReply run(const Result<ActionRequest>& request);
     // Moves what the controller wrote outside a request to the poll; needs the lock.
     void pushPendingAnswer();
+    // After a page start or a lock nothing shown before may reach the page again:
+    // the kept answers are dropped and waiting polls answer empty. Needs the lock.
+    void forgetAnswersOfEarlierPages();
     void wake();
 
     std::mutex m_mutex;
@@ -104,6 +117,8 @@ class Application {
     PushLog m_pushLog;
     std::function<void()> m_wakeHandler;
     bool m_pollsClosed = false;
+    std::uint64_t m_pollTicket = 0;     // the number of the poll that may wait
+    std::uint64_t m_pageStartsSeen = 0; // the controller's page starts the log belongs to
     // Last: its worker threads report through the members above until it is gone.
     std::unique_ptr<Session> m_session;
 };

@@ -52,35 +52,43 @@ ActionHandler showRecovery(RecoveryMode mode) {
 } // namespace
 
 void registerAuthActions(ActionRegistry& registry) {
-    registry.add("authSubmit", [](Controller& controller, const ActionRequest& request) -> Status {
-        if (!request.fields.is_object()) {
-            return missingArgument("fields");
-        }
-        if (!controller.isLocked()) {
+    registry.add(
+        "authSubmit",
+        [](Controller& controller, const ActionRequest& request) -> Status {
+            if (!request.fields.is_object()) {
+                return missingArgument("fields");
+            }
+            if (!controller.isLocked()) {
+                return {};
+            }
+            Session* session = controller.session();
+            if (session == nullptr) {
+                controller.showAuthMessage(controller.storeError());
+                return {};
+            }
+            // A second submit while a flow runs is ignored: the views start once.
+            if (session->isFlowRunning()) {
+                return {};
+            }
+            session->submit(submissionFrom(controller.authView(), request.fields));
             return {};
-        }
-        Session* session = controller.session();
-        if (session == nullptr) {
-            controller.showAuthMessage(controller.storeError());
-            return {};
-        }
-        // A second submit while a flow runs is ignored: the views start once.
-        if (session->isFlowRunning()) {
-            return {};
-        }
-        session->submit(submissionFrom(controller.authView(), request.fields));
-        return {};
-    });
-    registry.add("showRecoveryKeyAuth", showRecovery(RecoveryMode::Key));
-    registry.add("showRecoveryQuestionsAuth", showRecovery(RecoveryMode::Questions));
-    registry.add("backToPasswordAuth", showRecovery(RecoveryMode::Password));
+        },
+        ActionAccess::AlsoLocked);
+    registry.add("showRecoveryKeyAuth", showRecovery(RecoveryMode::Key), ActionAccess::AlsoLocked);
+    registry.add("showRecoveryQuestionsAuth", showRecovery(RecoveryMode::Questions),
+                 ActionAccess::AlsoLocked);
+    registry.add("backToPasswordAuth", showRecovery(RecoveryMode::Password), ActionAccess::AlsoLocked);
     // "Sperren": the record is written, key and record are dropped, and the page
-    // reloads, so nothing of the unlocked views stays in the page either.
-    registry.add("lockApp", [](Controller& controller, const ActionRequest&) -> Status {
-        controller.startPage();
-        controller.addEffect(reloadEffect(0));
-        return {};
-    });
+    // reloads, so nothing of the unlocked views stays in the page either. Taken while
+    // locked too: it then overrules a password flow still running.
+    registry.add(
+        "lockApp",
+        [](Controller& controller, const ActionRequest&) -> Status {
+            controller.startPage();
+            controller.addEffect(reloadEffect(0));
+            return {};
+        },
+        ActionAccess::AlsoLocked);
 }
 
 } // namespace taktwerk

@@ -1,5 +1,6 @@
 #include "app/controller.h"
 
+#include "app/actionRequest.h"
 #include "app/appVersion.h"
 #include "app/navigation.h"
 #include "app/selectors.h"
@@ -18,7 +19,12 @@ Controller::Controller(const Clock& clock, TimerQueue& timers, LocalStore* store
     : m_clock(clock), m_timers(timers), m_store(store), m_storeError(std::move(storeError)) {}
 
 void Controller::startPage() {
+    ++m_pageStarts;
     if (m_session != nullptr) {
+        // A password flow still deriving its key must not unlock after this.
+        if (m_session->abandonFlow()) {
+            renderAuthBusy(false, m_answer);
+        }
         m_session->endUnlocked(LockPersist::Persist);
     }
     if (m_view.warningRefreshTimer) {
@@ -50,6 +56,16 @@ void Controller::initializeSecurity() {
     m_auth.status.mode = AuthMode::Unlock;
     renderAuthStart(m_auth.status, m_answer);
     renderAuthMessage(problem, m_answer);
+}
+
+void Controller::refreshAuthMode() {
+    if (!m_locked || m_store == nullptr) {
+        return;
+    }
+    auto status = readAuthStatus(*m_store);
+    if (status && status.value().mode != m_auth.status.mode) {
+        initializeSecurity();
+    }
 }
 
 void Controller::showRecoveryAuth(RecoveryMode mode) {
@@ -91,6 +107,8 @@ void Controller::applyFrameState() {
     m_answer.setAttribute("appFrame", "aria-hidden", m_locked ? "true" : "false");
     // The page shows the version that the core reports (info view), never a copy of its own.
     m_answer.setAttribute("appFrame", "data-app-version", std::string(APP_VERSION));
+    // Larger files go to the core without their bytes (see MAX_FILE_BYTES).
+    m_answer.setAttribute("appFrame", "data-max-file-bytes", std::to_string(MAX_FILE_BYTES));
 }
 
 void Controller::enterApplication() {

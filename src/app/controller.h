@@ -18,6 +18,7 @@
 #include "calculations/json.h"
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,9 @@ class Controller {
     // The overlay's start: set-up without metadata, else the unlock form with the
     // recovery choices the metadata offers.
     void initializeSecurity();
+    // A flow overruled by a page start ended: when it changed what the store offers
+    // (set-up done meanwhile), the overlay shows the form that fits now.
+    void refreshAuthMode();
     // Switches the overlay to the form of a recovery with the key or the questions.
     void showRecoveryAuth(RecoveryMode mode);
     // A flow of the overlay runs: the submit waits.
@@ -101,6 +105,9 @@ class Controller {
     ViewState& viewState() { return m_view; }
     const std::string& status() const { return m_status; }
     bool isLocked() const { return m_locked; }
+    // How often the page has started (or was locked) since the program started:
+    // what was shown before the latest start must not reach the page again.
+    std::uint64_t pageStarts() const { return m_pageStarts; }
     bool isNoticeCompletionPending() const { return m_noticeCompletionPending; }
     const Clock& clock() const { return m_clock; }
 
@@ -138,6 +145,7 @@ class Controller {
     ViewState m_view;
     WarningCache m_warningCache;
     bool m_locked = true;
+    std::uint64_t m_pageStarts = 0;
     bool m_noticeCompletionPending = false;
     std::string m_status = INITIAL_STATUS;
     Answer m_answer;

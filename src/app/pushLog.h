@@ -21,6 +21,9 @@ class PushLog {
     // Keeps a background answer under a new number; the oldest are dropped beyond CAPACITY.
     std::uint64_t push(Answer answer);
     bool hasNewerThan(std::uint64_t since) const;
+    // Drops every kept answer (the page was locked or started anew); the sequence
+    // goes on, so answers made later are still newer than everything before.
+    void clear() { m_entries.clear(); }
     // {"sequence": latest, "answers": [the kept answers numbered above `since`]}
     Json replySince(std::uint64_t since) const;
 

@@ -18,11 +18,15 @@ RoutedAnswer errorAnswer(int httpStatus, const std::string& message) {
 } // namespace
 
 RoutedAnswer Router::runAction(std::string_view body) {
-    auto request = parseActionRequest(body);
+    return run(parseActionRequest(body));
+}
+
+RoutedAnswer Router::run(const Result<ActionRequest>& request) {
     if (!request) {
         return errorAnswer(400, request.error());
     }
-    const ActionHandler* handler = m_actions.find(request->action);
+    // While locked, an action outside the overlay is answered as if it did not exist.
+    const ActionHandler* handler = m_actions.find(request->action, m_controller.isLocked());
     if (handler == nullptr) {
         std::string name = printableName(request->action);
         return errorAnswer(400, name.empty() ? "Unbekannte Aktion." : "Unbekannte Aktion: " + name + ".");

@@ -5,6 +5,7 @@
 // failing is discarded.
 #pragma once
 
+#include "app/actionRequest.h"
 #include "app/actions.h"
 #include "app/answer.h"
 
@@ -24,7 +25,11 @@ class Router {
     Router(Controller& controller, ActionRegistry actions)
         : m_controller(controller), m_actions(std::move(actions)) {}
 
+    // Reads the request body and runs the action.
     RoutedAnswer runAction(std::string_view body);
+    // Runs a request read before (the application reads bodies before it takes its
+    // lock); a failed reading is answered with its message.
+    RoutedAnswer run(const Result<ActionRequest>& request);
 
   private:
     Controller& m_controller;

@@ -63,13 +63,22 @@ void Session::submit(AuthSubmission submission) {
         return;
     }
     m_flowRunning = true;
+    std::uint64_t generation = ++m_flowGeneration;
     m_controller.setAuthBusy(true);
     auto shared = std::make_shared<AuthSubmission>(std::move(submission));
-    m_worker.post([this, shared, today = localIsoDate(m_clock.now())]() mutable {
+    m_worker.post([this, shared, generation, today = localIsoDate(m_clock.now())]() mutable {
         auto result = std::make_shared<Result<UnlockedData>>(runFlow(*shared, today));
         shared.reset();
-        m_runInBackground([this, result](Controller&) { finishFlow(std::move(*result)); });
+        m_runInBackground(
+            [this, generation, result](Controller&) { finishFlow(generation, std::move(*result)); });
     });
+}
+
+bool Session::abandonFlow() {
+    bool wasRunning = m_flowRunning;
+    ++m_flowGeneration;
+    m_flowRunning = false;
+    return wasRunning;
 }
 
 Result<UnlockedData> Session::runFlow(const AuthSubmission& submission, const std::string& today) {
@@ -89,7 +98,15 @@ Result<UnlockedData> Session::runFlow(const AuthSubmission& submission, const st
     return Failure{UNLOCK_FAILED_MESSAGE};
 }
 
-void Session::finishFlow(Result<UnlockedData> result) {
+void Session::finishFlow(std::uint64_t generation, Result<UnlockedData> result) {
+    if (generation != m_flowGeneration) {
+        // Overruled by a page start or a lock; whatever it unlocked is dropped here
+        // (key bytes wiped with the result). It may have stored new metadata.
+        if (!m_flowRunning) {
+            m_controller.refreshAuthMode();
+        }
+        return;
+    }
     m_flowRunning = false;
     m_controller.setAuthBusy(false);
     if (!result) {

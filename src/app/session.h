@@ -17,6 +17,7 @@
 #include "security/saveQueue.h"
 #include "security/serialExecutor.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,6 +71,12 @@ class Session final : public SaveTarget {
     // when the flow is over, either enters the application or shows the message.
     void submit(AuthSubmission submission);
 
+    // A page start or "Sperren" overrules a flow that is still running: when its
+    // result arrives it is dropped (the key wiped), the application stays locked,
+    // and only the overlay is brought up to date with what the flow stored. Returns
+    // whether a flow was running.
+    bool abandonFlow();
+
     // Ends the unlocked state: with Persist the record is written first (and waited
     // for); with Discard a pending save is dropped and a running write awaited. Then
     // the key is dropped. Does nothing while locked.
@@ -77,7 +84,7 @@ class Session final : public SaveTarget {
 
   private:
     Result<UnlockedData> runFlow(const AuthSubmission& submission, const std::string& today);
-    void finishFlow(Result<UnlockedData> result);
+    void finishFlow(std::uint64_t generation, Result<UnlockedData> result);
     SaveQueue::Hooks saveHooks();
 
     LocalStore& m_store;
@@ -87,6 +94,9 @@ class Session final : public SaveTarget {
     TimerQueueScheduler m_scheduler;
     std::optional<UnlockedData> m_data; // key and key bytes; the record lives in the controller
     bool m_flowRunning = false;
+    // Counts submits and abandonments; a flow's result counts only while it still
+    // holds the number its submit saw.
+    std::uint64_t m_flowGeneration = 0;
     // Destroyed in reverse order: the save queue first, then the write queue (whose
     // last writes report to the worker), then the worker.
     ThreadExecutor m_worker;

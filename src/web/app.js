@@ -5,8 +5,12 @@
 //   request  {action, args: {other data-* attributes}, value?, checked?, file?, fields?, confirmed?}
 //   answer   {ok, sequence, regions: {id: innerHTML}, attributes: {id: {name: text|null}},
 //             classes: {id: {name: bool}}, status?, effects?: [...], error?}
-//   poll     POST api/poll {since} -> {sequence, answers: [answer...]}, held open by the
-//            core until a background answer exists (e.g. "Gespeichert 09:15" after a save)
+//   file     POST api/file: the chosen file's bytes as the body, the request (with
+//            file: {name, size}) URI-encoded in the header X-Taktwerk-Request; a file
+//            larger than the core takes goes to api/action without its bytes
+//   poll     POST api/poll {since} -> {sequence, answers: [answer...], superseded?}, held
+//            open by the core until a background answer exists (e.g. "Gespeichert 09:15"
+//            after a save); only one poll waits, an older one answers "superseded"
 //
 // Which event of an element is sent: a form's submit, a <details>' toggle, the change
 // of a check box, radio button, select or file field, the input of other fields, the
@@ -35,7 +39,8 @@ function eventKind(element) {
     }
 }
 
-async function requestFor(element) {
+// What an element's event sends: {request} or, for a chosen file, {request, bytes}.
+async function messageFor(element) {
     const request = { action: element.dataset.action, args: {} };
     for (const [name, value] of Object.entries(element.dataset)) {
         if (name !== 'action' && name !== 'event') request.args[name] = value;
@@ -47,13 +52,15 @@ async function requestFor(element) {
     } else if (element.tagName === 'INPUT' && element.type === 'file') {
         const file = element.files[0];
         if (!file) return null;
-        request.file = { name: file.name, size: file.size, text: await file.text() };
         element.value = ''; // choosing the same file again is a new event
+        request.file = { name: file.name, size: file.size };
+        const limit = Number(byId('appFrame')?.dataset.maxFileBytes ?? 0);
+        return file.size <= limit ? { request, bytes: file } : { request };
     } else if (['INPUT', 'SELECT', 'TEXTAREA'].includes(element.tagName)) {
         request.value = element.value;
         if (element.type === 'checkbox' || element.type === 'radio') request.checked = element.checked;
     }
-    return request;
+    return { request };
 }
 
 function onEvent(event) {
@@ -61,20 +68,34 @@ function onEvent(event) {
     if (!element || eventKind(element) !== event.type) return;
     if (event.type === 'submit' || (event.type === 'click' && element.tagName === 'A')) event.preventDefault();
     if (element.getAttribute('aria-disabled') === 'true' && !element.classList.contains('is-locked')) return;
-    send(requestFor(element));
+    send(messageFor(element));
 }
 
-// Requests go out one after the other, so answers are applied in the order of events.
-function send(request) {
+function post(message) {
+    if (message.bytes === undefined) {
+        return fetch('api/action', {
+            method: 'POST',
+            headers: { 'Content-Type': 'application/json' },
+            body: JSON.stringify(message.request),
+        });
+    }
+    return fetch('api/file', {
+        method: 'POST',
+        headers: {
+            'Content-Type': 'application/octet-stream',
+            'X-Taktwerk-Request': encodeURIComponent(JSON.stringify(message.request)),
+        },
+        body: message.bytes,
+    });
+}
+
+// Messages go out one after the other, so answers are applied in the order of events.
+function send(message) {
     queue = queue.then(async () => {
-        const body = await request;
-        if (!body) return;
+        const ready = await message;
+        if (!ready) return;
         try {
-            const response = await fetch('api/action', {
-                method: 'POST',
-                headers: { 'Content-Type': 'application/json' },
-                body: JSON.stringify(body),
-            });
+            const response = await post(ready);
             const answer = await response.json();
             apply(answer);
             actionAnswers += 1;
@@ -163,11 +184,11 @@ function runEffects(effects) {
     for (const effect of effects) {
         switch (effect.type) {
             case 'confirm':
-                if (window.confirm(effect.text)) send({ ...effect.then, confirmed: true });
+                if (window.confirm(effect.text)) send({ request: { ...effect.then, confirmed: true } });
                 break;
             case 'prompt': {
                 const value = window.prompt(effect.text, '');
-                if (value !== null) send({ ...effect.then, value, confirmed: true });
+                if (value !== null) send({ request: { ...effect.then, value, confirmed: true } });
                 break;
             }
             case 'alert': window.alert(effect.text); break;
@@ -197,6 +218,8 @@ async function pollForever() {
             for (const answer of reply.answers ?? []) apply(answer);
             since = reply.sequence ?? since;
             pause = 1000;
+            // Another poll of this session took over (a second tab): do not race it.
+            if (reply.superseded) await new Promise((resolve) => setTimeout(resolve, 2000));
         } catch {
             await new Promise((resolve) => setTimeout(resolve, pause));
             pause = Math.min(pause * 2, 15000);
@@ -206,4 +229,4 @@ async function pollForever() {
 
 for (const type of ['click', 'input', 'change', 'submit']) document.addEventListener(type, onEvent);
 document.addEventListener('toggle', onEvent, true); // toggle does not bubble
-send({ action: 'init' }).then(pollForever);
+send({ request: { action: 'init' } }).then(pollForever);

@@ -1,6 +1,9 @@
 #include "appFixture.h"
 
+#include <algorithm>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace taktwerk;
 using namespace std::chrono_literals;
@@ -98,4 +101,37 @@ TEST_F(ApplicationFixture, InvalidTextInARequestNeverBreaksTheAnswer) {
     Json answer = post("{\"action\":\"\xff\xfe\"}");
     EXPECT_EQ(answer["ok"], false);
     EXPECT_EQ(answer["error"], "Die Anfrage konnte nicht gelesen werden.");
+}
+
+TEST_F(ApplicationFixture, OnlyOnePollWaitsANewerOneAnswersTheOlderAtOnce) {
+    std::mutex mutex;
+    std::vector<std::string> replies(20);
+    std::vector<std::thread> polls;
+    for (std::size_t index = 0; index < replies.size(); ++index) {
+        polls.emplace_back([&, index] {
+            std::string reply = application.waitForPoll(R"({"since":0})", 60s);
+            std::lock_guard lock(mutex);
+            replies[index] = std::move(reply);
+        });
+    }
+    // Nineteen of them end without any answer in the background: each was replaced.
+    auto superseded = [&] {
+        std::lock_guard lock(mutex);
+        return std::count_if(replies.begin(), replies.end(), [](const std::string& reply) {
+            return !reply.empty() && Json::parse(reply).value("superseded", false);
+        });
+    };
+    for (int waited = 0; waited < 6000 && superseded() < 19; ++waited) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(superseded(), 19);
+    application.runInBackground([](Controller& controller) { controller.setStatus("Gespeichert 09:15"); });
+    for (std::thread& poll : polls) {
+        poll.join();
+    }
+    auto last = std::find_if(replies.begin(), replies.end(), [](const std::string& reply) {
+        return !Json::parse(reply).value("superseded", false);
+    });
+    ASSERT_NE(last, replies.end());
+    EXPECT_EQ(Json::parse(*last)["answers"][0]["status"], "Gespeichert 09:15");
 }

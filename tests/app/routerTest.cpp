@@ -1,6 +1,7 @@
 #include "app/router.h"
 
 #include "appFixture.h"
+#include "security/systemNotices.h"
 
 #include <stdexcept>
 
@@ -10,7 +11,7 @@ using taktwerk::testing::ControllerFixture;
 TEST_F(ControllerFixture, RouterAnswersMalformedRequestsWithAMessageAndChangesNothing) {
     Router router(controller, applicationActions());
     folder.confirmAllNotices();
-    ASSERT_EQ(router.runAction(R"({"action":"init"})").httpStatus, 200);
+    enter();
     ASSERT_EQ(router.runAction(R"({"action":"switchView","args":{"view":"help"}})").httpStatus, 200);
 
     struct Case {
@@ -38,6 +39,19 @@ TEST_F(ControllerFixture, RouterAnswersMalformedRequestsWithAMessageAndChangesNo
         {"checked not boolean", R"({"action":"monthCompactMode","checked":"yes"})",
          "Die Anfrage konnte nicht gelesen werden."},
         {"unknown tab", R"({"action":"monthTab","args":{"monthTab":"print"}})", "Unbekannter Reiter: print."},
+        {"byte order mark", "\xEF\xBB\xBF{\"action\":\"switchView\",\"args\":{\"view\":\"month\"}}",
+         "Die Anfrage konnte nicht gelesen werden."},
+        {"nested one level too deep",
+         R"({"action":"switchView","args":{"view":"month"},"value":[[[[[[[[]]]]]]]]})",
+         "Die Anfrage konnte nicht gelesen werden."},
+        {"nested fifty thousand levels deep",
+         R"({"action":"switchView","args":{"view":"month"},"fields":)" + std::string(50000, '[') +
+             std::string(50000, ']') + "}",
+         "Die Anfrage konnte nicht gelesen werden."},
+        {"member repeated", R"({"action":"switchView","args":{"view":"month","view":"help"}})",
+         "Die Anfrage konnte nicht gelesen werden."},
+        {"action repeated", R"({"action":"switchView","action":"selectMonth","args":{"view":"month"}})",
+         "Die Anfrage konnte nicht gelesen werden."},
     };
     for (const Case& c : cases) {
         RoutedAnswer routed = router.runAction(c.body);
@@ -52,6 +66,46 @@ TEST_F(ControllerFixture, RouterAnswersMalformedRequestsWithAMessageAndChangesNo
     }
 }
 
+TEST_F(ControllerFixture, RouterTakesRequestsNestedUpToTheLimit) {
+    Router router(controller, applicationActions());
+    folder.confirmAllNotices();
+    enter();
+    // The request object and seven arrays: eight levels, as many as a request may have.
+    RoutedAnswer routed =
+        router.runAction(R"({"action":"switchView","args":{"view":"help"},"value":[[[[[[[]]]]]]]})");
+    EXPECT_EQ(routed.httpStatus, 200);
+    EXPECT_EQ(controller.viewState().activeView, "help");
+}
+
+TEST_F(ControllerFixture, WhileLockedOnlyTheOverlayActionsAreAccepted) {
+    Router router(controller, applicationActions());
+    ASSERT_EQ(router.runAction(R"({"action":"init"})").httpStatus, 200);
+    const std::string acknowledge = R"({"action":"acknowledgeSystemNotice","args":{"noticeId":")" +
+                                    std::string(SYSTEM_NOTICES.front().id) + R"("}})";
+    const std::string refused[] = {
+        acknowledge,
+        R"({"action":"switchView","args":{"view":"month"}})",
+        R"({"action":"selectMonth","value":"maerz"})",
+        R"({"action":"monthCompactMode","checked":true})",
+    };
+    for (const std::string& body : refused) {
+        RoutedAnswer routed = router.runAction(body);
+        EXPECT_EQ(routed.httpStatus, 400) << body;
+        EXPECT_EQ(routed.answer.status().value_or("").rfind("Unbekannte Aktion: ", 0), 0u) << body;
+    }
+    EXPECT_EQ(folder.store().get(SYSTEM_NOTICES_KEY).value(), std::nullopt) << "nothing written";
+    EXPECT_EQ(controller.viewState().activeMonth, "august");
+    EXPECT_FALSE(controller.viewState().monthCompactMode);
+    for (const char* body : {R"({"action":"showRecoveryKeyAuth"})", R"({"action":"backToPasswordAuth"})",
+                             R"({"action":"authSubmit","fields":{"password":"kurz"}})"}) {
+        EXPECT_EQ(router.runAction(body).httpStatus, 200) << body;
+    }
+
+    enter();
+    EXPECT_EQ(router.runAction(acknowledge).httpStatus, 200) << "accepted once unlocked";
+    EXPECT_TRUE(folder.store().get(SYSTEM_NOTICES_KEY).value().has_value());
+}
+
 TEST_F(ControllerFixture, RouterDiscardsWhatAFailingHandlerWrote) {
     ActionRegistry actions = applicationActions();
     actions.add("explodes", [](Controller& c, const ActionRequest&) -> Status {
@@ -59,6 +113,8 @@ TEST_F(ControllerFixture, RouterDiscardsWhatAFailingHandlerWrote) {
         throw std::runtime_error("boom");
     });
     Router router(controller, std::move(actions));
+    enter();
+    controller.takeAnswer();
     RoutedAnswer routed = router.runAction(R"({"action":"explodes"})");
     EXPECT_EQ(routed.httpStatus, 500);
     EXPECT_EQ(routed.answer.status(), "Die Aktion konnte nicht ausgeführt werden.");
@@ -68,7 +124,7 @@ TEST_F(ControllerFixture, RouterDiscardsWhatAFailingHandlerWrote) {
 TEST_F(ControllerFixture, ViewSettingsAreRecordedFromTheirControls) {
     Router router(controller, applicationActions());
     folder.confirmAllNotices();
-    router.runAction(R"({"action":"init"})");
+    enter();
     router.runAction(R"({"action":"dashboardBvPanel","checked":true})");
     router.runAction(R"({"action":"dashboardYearPanel","checked":true})");
     router.runAction(R"({"action":"overviewDetails","value":"on","checked":true})");

@@ -9,6 +9,7 @@
 #include "security/storeKeys.h"
 
 #include <functional>
+#include <thread>
 
 using namespace taktwerk;
 using namespace std::chrono_literals;
@@ -186,6 +187,47 @@ TEST_F(SessionFixture, LockWritesPendingChangesAndAWrongPasswordWritesNothing) {
     EXPECT_EQ(application->withController(
                   [](Controller& controller) { return controller.state()["profile"]["lastName"]; }),
               "Bergmann");
+}
+
+TEST_F(SessionFixture, ALockOrAPageStartOverrulesAnUnlockStillRunning) {
+    setUpAndEnter();
+    post({{"action", "lockApp"}});
+    for (const char* overrule : {"lockApp", "init"}) {
+        received.clear();
+        nextUnread = 0;
+        submit({{"password", PASSWORD}});
+        post({{"action", overrule}});
+        // Flows run one after the other: once this one has answered, the first has ended too.
+        submit({{"password", "falsches-pferd"}});
+        awaitBackground(showsAuthMessage);
+        for (const Json& answer : received) {
+            EXPECT_FALSE(entersApplication(answer)) << overrule << ": " << answer.dump();
+        }
+        EXPECT_TRUE(application->withController([](Controller& controller) {
+            return controller.isLocked() && !controller.hasState();
+        })) << overrule;
+    }
+    submit({{"password", PASSWORD}});
+    awaitBackground(entersApplication);
+}
+
+TEST_F(SessionFixture, NothingShownWhileUnlockedReachesThePageAfterLocking) {
+    setUpAndEnter();
+    ASSERT_TRUE(application->pollNow(R"({"since":0})").has_value())
+        << "the unlock answered in the background";
+    std::string waiting;
+    std::thread poll([&] {
+        std::this_thread::sleep_for(20ms);
+        waiting = application->waitForPoll(R"({"since":999999})", 5s);
+    });
+    std::this_thread::sleep_for(100ms);
+    Json locked = post({{"action", "lockApp"}});
+    poll.join();
+    EXPECT_EQ(Json::parse(waiting)["answers"], Json::array()) << "a waiting poll answers empty";
+    Json later = Json::parse(application->waitForPoll(R"({"since":0})", 0s));
+    EXPECT_EQ(later["answers"], Json::array());
+    EXPECT_GE(later["sequence"].get<std::uint64_t>(), locked["sequence"].get<std::uint64_t>())
+        << "the numbering goes on";
 }
 
 TEST_F(SessionFixture, ClosingWritesThePendingChangeAndARestartUnlocksWithThePassword) {

@@ -1,5 +1,6 @@
 // Starts `taktwerk --serve` with its own data folder and opens the page in Chromium.
 import { spawn } from 'node:child_process';
+import { request } from 'node:http';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -38,6 +39,7 @@ export function startServer(dataFolder) {
             resolve({
                 url,
                 origin: new URL(url).origin,
+                pid: child.pid,
                 exited,
                 stderr: () => stderr,
                 // SIGTERM, as a user's Ctrl+C or a session end would; resolves with the exit.
@@ -49,6 +51,32 @@ export function startServer(dataFolder) {
         });
         child.on('error', reject);
     });
+}
+
+// A raw HTTP request with exactly the given headers (fetch would add or refuse some);
+// resolves with {status, headers, body}.
+export function rawRequest(origin, { method = 'GET', path = '/', headers = {}, body = '', agent } = {}) {
+    const url = new URL(origin);
+    return new Promise((resolve, reject) => {
+        const outgoing = request({ host: url.hostname, port: url.port, method, path, headers, setHost: false, agent },
+            (response) => {
+                let text = '';
+                response.on('data', (chunk) => { text += chunk; });
+                response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, body: text,
+                    localPort: response.socket?.localPort }));
+            });
+        outgoing.on('error', reject);
+        outgoing.end(body);
+    });
+}
+
+// Trades the start token for the session cookie; resolves with "name=value".
+export async function tradeToken(server) {
+    const start = new URL(server.url);
+    const traded = await rawRequest(server.origin,
+        { path: start.pathname + start.search, headers: { Host: start.host } });
+    if (traded.status !== 303) throw new Error(`token trade answered ${traded.status}`);
+    return traded.headers['set-cookie'][0].split(';')[0];
 }
 
 export async function launchBrowser() {

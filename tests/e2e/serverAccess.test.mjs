@@ -1,9 +1,8 @@
 // Browser mode admits only the page that traded the start token for the cookie.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { request } from 'node:http';
 import { spawnSync } from 'node:child_process';
-import { newDataFolder, removeDataFolder, startServer } from './harness.mjs';
+import { newDataFolder, rawRequest, removeDataFolder, startServer } from './harness.mjs';
 
 // A start on a port that is taken; resolves with its exit code and error output.
 function startServerOnPort(folder, port) {
@@ -11,21 +10,6 @@ function startServerOnPort(folder, port) {
         env: { ...process.env, XDG_DATA_HOME: folder }, encoding: 'utf8', timeout: 15000,
     });
     return { code: run.status, stderr: run.stderr };
-}
-
-// A raw HTTP request with exactly the given headers (fetch would add or refuse some).
-function rawRequest(origin, { method = 'GET', path = '/', headers = {}, body = '' }) {
-    const url = new URL(origin);
-    return new Promise((resolve, reject) => {
-        const outgoing = request({ host: url.hostname, port: url.port, method, path, headers, setHost: false },
-            (response) => {
-                let text = '';
-                response.on('data', (chunk) => { text += chunk; });
-                response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, body: text }));
-            });
-        outgoing.on('error', reject);
-        outgoing.end(body);
-    });
 }
 
 test('requests without the session cookie, with a foreign Host or Origin are refused', async () => {
@@ -55,6 +39,7 @@ test('requests without the session cookie, with a foreign Host or Origin are ref
             ['no origin', { method: 'POST', path: '/api/action', headers: { Host: host, Cookie: cookie }, body: action }],
             ['rebound host', { method: 'POST', path: '/api/action', headers: { ...goodApi, Host: `evil.example:${start.port}` }, body: action }],
             ['cross-site fetch', { method: 'POST', path: '/api/action', headers: { ...goodApi, 'Sec-Fetch-Site': 'cross-site' }, body: action }],
+            ['cross-site fetch, other case', { method: 'POST', path: '/api/action', headers: { ...goodApi, 'Sec-Fetch-Site': 'Cross-Site' }, body: action }],
             ['page without cookie', { path: '/', headers: { Host: host } }],
             ['asset without cookie', { path: '/app.js', headers: { Host: host } }],
             ['wrong token', { path: '/?token=' + '0'.repeat(64), headers: { Host: host } }],
@@ -69,6 +54,16 @@ test('requests without the session cookie, with a foreign Host or Origin are ref
         const page = await rawRequest(server.origin, { path: '/', headers: { Host: host, Cookie: cookie } });
         assert.equal(page.status, 200);
         assert.match(page.body, /<title>Taktwerk<\/title>/);
+        assert.equal(page.headers['x-frame-options'], 'DENY');
+        const again = await rawRequest(server.origin, { path: start.pathname + start.search, headers: { Host: host } });
+        assert.equal(again.status, 303, 'the start address stays valid for the whole run');
+
+        for (const [name, body] of [['byte order mark', '\uFEFF' + action],
+            ['repeated member', '{"action":"init","action":"init"}']]) {
+            const response = await rawRequest(server.origin, { method: 'POST', path: '/api/action', headers: goodApi, body });
+            assert.equal(response.status, 400, name);
+            assert.equal(JSON.parse(response.body).error, 'Die Anfrage konnte nicht gelesen werden.', name);
+        }
         const missing = await rawRequest(server.origin, { path: '/no-such-file.txt', headers: { Host: host, Cookie: cookie } });
         assert.equal(missing.status, 404);
 

@@ -59,6 +59,10 @@ TEST_F(DispatchFixture, ServesEmbeddedAssetsAndOnlyPagesCarryThePolicy) {
             EXPECT_EQ(*header(response, "Content-Security-Policy"), CONTENT_SECURITY_POLICY);
         }
         EXPECT_EQ(header(response, "X-Content-Type-Options"), "nosniff") << c.path;
+        EXPECT_EQ(header(response, "Content-Type"), c.contentType) << "the type is one of the headers";
+        EXPECT_EQ(header(response, "X-Frame-Options"),
+                  c.page ? std::optional<std::string>("DENY") : std::nullopt)
+            << c.path;
     }
     ShellResponse page = dispatcher.handle({"GET", "/", ""});
     EXPECT_NE(page.body.find("<title>Taktwerk</title>"), std::string::npos);
@@ -96,6 +100,51 @@ TEST_F(DispatchFixture, ApiAcceptsOnlyPostAndKnownEndpoints) {
     EXPECT_EQ(Json::parse(refused.body)["ok"], false);
     ShellResponse poll = dispatcher.handle({"POST", "/api/poll", R"({"since":999})"});
     EXPECT_TRUE(poll.pollPending);
+}
+
+TEST_F(DispatchFixture, EachRouteTakesABodyOfItsOwnSize) {
+    struct Case {
+        const char* method;
+        const char* path;
+        std::size_t maxBody;
+    };
+    const Case cases[] = {
+        {"POST", "/api/action", MAX_ACTION_BODY_BYTES},
+        {"POST", "/api/poll", MAX_POLL_BODY_BYTES},
+        {"POST", "/api/file", MAX_FILE_BYTES},
+        {"GET", "/api/file", 0},
+        {"GET", "/index.html", 0},
+        {"POST", "/index.html", 0},
+        {"POST", "/api/nothing", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(routeLimitsFor(c.method, c.path).maxBodyBytes, c.maxBody) << c.method << " " << c.path;
+    }
+    EXPECT_EQ(MAX_FILE_BYTES, 52428800u) << "the file limit of the backup import";
+    EXPECT_LT(MAX_ACTION_BODY_BYTES, MAX_FILE_BYTES);
+
+    // One byte beyond its route's limit is refused before anything reads it.
+    std::string action = R"({"action":"init","value":")" + std::string(MAX_ACTION_BODY_BYTES, 'x') + "\"}";
+    EXPECT_EQ(dispatcher.handle({"POST", "/api/action", action}).status, 413);
+    EXPECT_EQ(dispatcher.handle({"POST", "/api/poll", std::string(MAX_POLL_BODY_BYTES + 1, ' ')}).status,
+              413);
+    std::string fits = R"({"action":"init","value":")" + std::string(MAX_ACTION_BODY_BYTES - 30, 'x') + "\"}";
+    EXPECT_EQ(dispatcher.handle({"POST", "/api/action", fits}).status, 200);
+}
+
+TEST_F(DispatchFixture, AFileArrivesAsBytesWithItsRequestInAHeader) {
+    // encodeURIComponent('{"action":"importJson","file":{"name":"b ä.json","size":3}}')
+    const std::string request = "%7B%22action%22%3A%22importJson%22%2C%22file%22%3A%7B%22name%22%3A%22b%20%"
+                                "C3%A4.json%22%2C%22size%22%3A3%7D%7D";
+    ShellResponse read = dispatcher.handle({"POST", "/api/file", "abc", request});
+    EXPECT_EQ(Json::parse(read.body)["error"], "Unbekannte Aktion: importJson.")
+        << "read and handed on (no action of that name is open while locked)";
+    ShellResponse wrongSize = dispatcher.handle({"POST", "/api/file", "abcd", request});
+    EXPECT_EQ(wrongSize.status, 400);
+    EXPECT_EQ(Json::parse(wrongSize.body)["error"], "Die Anfrage konnte nicht gelesen werden.");
+    ShellResponse brokenEscape =
+        dispatcher.handle({"POST", "/api/file", "abc", request.substr(0, request.size() - 1)});
+    EXPECT_EQ(Json::parse(brokenEscape.body)["error"], "Die Anfrage konnte nicht gelesen werden.");
 }
 
 TEST(CommandLine, ReadsTheModesAndRefusesTheRest) {
