@@ -1,11 +1,12 @@
 // Speed of the accounting engine over a heavy school year: one month result, the
-// school-year overview, and the warnings of all thirteen months as the warnings
-// page collects them.
+// school-year overview, the warnings of all thirteen months as the warnings page
+// collects them, and the suggested entries of the whole year.
 #include "../tests/fixtures/schoolYearFixture.h"
 #include "calculations/accountingContext.h"
 #include "calculations/catalogues.h"
 #include "calculations/month.h"
 #include "calculations/overview.h"
+#include "calculations/rules/suggestions.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,5 +71,26 @@ void warningsOfSchoolYearFromMonthResults(benchmark::State& run) {
     }
 }
 BENCHMARK(warningsOfSchoolYearFromMonthResults)->Unit(benchmark::kMillisecond);
+
+// "Alles ergänzen" on the heavy year. As it is (argument 0), nothing is missing: the
+// cost of checking every day and entry. With Kind C's Tuesday end moved from 15:00
+// to 16:00 (argument 1), the automatic entries on the Tuesdays of even weeks in the
+// open months are replaced as well.
+void generateSuggestionsOfYear(benchmark::State& run) {
+    Json state = heavyYear();
+    if (run.range(0) == 1) {
+        state["schedulePeriods"][0]["children"][2]["evenWeek"]["Di"]["to"] = "16:00";
+    }
+    int counter = 0;
+    const IdGenerator newId = [&counter] { return "bench-" + std::to_string(++counter); };
+    int created = 0;
+    for (auto _ : run) {
+        SuggestedEntries result = generateSuggestedEntries(state, {}, newId);
+        created = result.created;
+        benchmark::DoNotOptimize(result);
+    }
+    run.counters["created"] = created;
+}
+BENCHMARK(generateSuggestionsOfYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,6 +2,7 @@
 // command line and prints the result as JSON, for checking figures and for scripts.
 //
 //   taktwerk-calc day --state state.json --date 2026-09-14
+//   taktwerk-calc suggest --state state.json --no-vacation
 //   taktwerk-calc ical ferien.ics
 //
 // Each command is one function in COMMANDS below; a new command is one function and
@@ -15,6 +16,7 @@
 #include "calculations/month.h"
 #include "calculations/overview.h"
 #include "calculations/recordAccess.h"
+#include "calculations/rules/suggestions.h"
 #include "calculations/rules/vacationRules.h"
 #include "calculations/rules/warningSeverity.h"
 #include "calculations/schedule.h"
@@ -23,14 +25,19 @@
 #include "calculations/vacationCalendarLookup.h"
 #include "schoolCalendar/icalParser.h"
 #include "state/normalizeState.h"
+#include "state/uuid.h"
 
+#include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace taktwerk {
@@ -43,13 +50,18 @@ struct CalcError {
     std::string message;
 };
 
-// The parsed command line: options (--name value) and positional arguments.
+// The parsed command line: options (--name value), the command's flags (--name
+// without a value) and positional arguments.
 class Arguments {
   public:
-    Arguments(int argc, char** argv) {
+    Arguments(int argc, char** argv, const std::vector<std::string>& flags) {
         for (int i = 2; i < argc; ++i) {
             std::string argument = argv[i];
             if (argument.rfind("--", 0) == 0 && argument.size() > 2) {
+                if (std::find(flags.begin(), flags.end(), argument.substr(2)) != flags.end()) {
+                    m_flags.insert(argument.substr(2));
+                    continue;
+                }
                 if (i + 1 >= argc) {
                     throw CalcError{"Der Option " + argument + " fehlt ein Wert."};
                 }
@@ -75,6 +87,21 @@ class Arguments {
 
     const std::vector<std::string>& positional() const { return m_positional; }
 
+    bool flag(const std::string& name) const { return m_flags.contains(name); }
+
+    // Refuses positional arguments and every option not named, for commands whose
+    // flags change the result: a misspelt flag must not pass unnoticed.
+    void expectOnly(std::initializer_list<std::string_view> names) const {
+        if (!m_positional.empty()) {
+            throw CalcError{"Unerwartetes Argument: " + m_positional.front()};
+        }
+        for (const auto& [name, value] : m_options) {
+            if (std::find(names.begin(), names.end(), name) == names.end()) {
+                throw CalcError{"Unbekannte Option: --" + name};
+            }
+        }
+    }
+
     // --today YYYY-MM-DD, for commands where today matters; the local date otherwise.
     std::string today() const {
         auto value = option("today");
@@ -89,6 +116,7 @@ class Arguments {
 
   private:
     std::map<std::string, std::string> m_options;
+    std::set<std::string> m_flags;
     std::vector<std::string> m_positional;
 };
 
@@ -283,6 +311,22 @@ Json runWarnings(const Arguments& arguments) {
     return items;
 }
 
+// suggest --state FILE [--today D] [--overwrite] [--no-vacation] [--no-school-assistance]
+Json runSuggest(const Arguments& arguments) {
+    arguments.expectOnly({"state", "today"});
+    Json state = loadState(arguments);
+    SuggestionOptions options;
+    options.overwrite = arguments.flag("overwrite");
+    options.includeVacation = !arguments.flag("no-vacation");
+    options.includeSchoolAssistance = !arguments.flag("no-school-assistance");
+    SuggestedEntries suggested = generateSuggestedEntries(state, options, randomUuid);
+    Json result = Json::object();
+    result["state"] = std::move(suggested.state);
+    result["created"] = suggested.created;
+    result["dates"] = suggested.dates;
+    return result;
+}
+
 // normalize --state FILE
 Json runNormalize(const Arguments& arguments) {
     return loadState(arguments);
@@ -292,6 +336,7 @@ struct Command {
     const char* name;
     const char* usage;
     Json (*run)(const Arguments&);
+    std::vector<std::string> flags = {}; // options without a value
 };
 
 const std::vector<Command> COMMANDS{
@@ -311,6 +356,11 @@ const std::vector<Command> COMMANDS{
     {"warnings",
      "warnings --state DATEI [--month M] [--today D]  Warnungen mit Schwere und Quittungsschlüssel",
      runWarnings},
+    {"suggest",
+     "suggest --state DATEI [--today D] [--overwrite] [--no-vacation] [--no-school-assistance]  "
+     "Einträge nach Stundenplan und Betriebsvereinbarung vorschlagen",
+     runSuggest,
+     {"overwrite", "no-vacation", "no-school-assistance"}},
 };
 
 void printHelp(std::ostream& out) {
@@ -323,6 +373,9 @@ void printHelp(std::ostream& out) {
     out << "\nOptionen:\n"
            "  --state DATEI   Zustand als JSON; - liest von der Standardeingabe\n"
            "  --today D       heutiges Datum (JJJJ-MM-TT), wo es darauf ankommt\n"
+           "  --overwrite     suggest: alle Einträge offener Monate vorher verwerfen\n"
+           "  --no-vacation   suggest: keinen Urlaub nach Betriebsvereinbarung eintragen\n"
+           "  --no-school-assistance  suggest: keine Schulassistenz vorschlagen oder ersetzen\n"
            "  --help          diese Hilfe\n\n"
            "Exit-Status: 0 bei Erfolg, 2 bei unlesbaren Dateien, ungültigem JSON oder falschen Argumenten.\n";
 }
@@ -343,7 +396,7 @@ int run(int argc, char** argv) {
     for (const Command& command : COMMANDS) {
         if (name == command.name) {
             try {
-                Arguments arguments(argc, argv);
+                Arguments arguments(argc, argv, command.flags);
                 std::cout << command.run(arguments).dump(2, ' ', false, Json::error_handler_t::replace)
                           << "\n";
                 return 0;

@@ -45,6 +45,12 @@ Result<ActionRequest> requestFromJson(Json json) {
     if (auto fields = json.find("fields"); fields != json.end()) {
         request.fields = std::move(*fields);
     }
+    if (auto partner = json.find("partner"); partner != json.end() && !partner->is_null()) {
+        if (!partner->is_string()) {
+            return Failure{UNREADABLE};
+        }
+        request.partner = partner->get<std::string>();
+    }
     if (auto confirmed = json.find("confirmed"); confirmed != json.end()) {
         request.confirmed = confirmed->is_boolean() && confirmed->get<bool>();
     }

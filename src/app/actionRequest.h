@@ -28,6 +28,8 @@ struct ActionRequest {
     std::optional<bool> checked;
     Json file;   // {"name", "size", "text"} of a chosen file ("text" missing when it was not sent), or null
     Json fields; // a submitted form's fields by name, or null
+    // The value of the control's partner field (a time pair's other time), when it has one.
+    std::optional<std::string> partner;
     bool confirmed = false;
 
     // The text argument of this name, or nothing when it is missing or not text.

@@ -126,6 +126,8 @@ ActionRegistry applicationActions() {
     ActionRegistry registry;
     registerControllerActions(registry);
     registerAuthActions(registry);
+    registerMonthActions(registry);
+    registerSuggestionActions(registry);
     return registry;
 }
 

@@ -52,6 +52,14 @@ void registerControllerActions(ActionRegistry& registry);
 // showRecoveryQuestionsAuth, backToPasswordAuth, and lockApp ("Sperren").
 void registerAuthActions(ActionRegistry& registry);
 
+// The month view: addEntry, entryField, entryTime, deleteEntry, monthClosed,
+// paidPlusHours, acknowledgeWarning, jumpToDate, editDayDetails, monthBvGroup.
+void registerMonthActions(ActionRegistry& registry);
+
+// The suggestion commands: generateSuggestions, generateSchoolAssistance,
+// applyBvVacationMonth.
+void registerSuggestionActions(ActionRegistry& registry);
+
 // Every action of the application.
 ActionRegistry applicationActions();
 

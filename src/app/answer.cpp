@@ -124,8 +124,16 @@ Json reloadEffect(int afterMs) {
     return Json{{"type", "reload"}, {"afterMs", afterMs}};
 }
 
-Json setValueEffect(std::string elementId, std::string value) {
-    return Json{{"type", "setValue"}, {"id", std::move(elementId)}, {"value", std::move(value)}};
+Json setValueEffect(std::string elementId, std::string value, bool force) {
+    Json effect{{"type", "setValue"}, {"id", std::move(elementId)}, {"value", std::move(value)}};
+    if (force) {
+        effect["force"] = true;
+    }
+    return effect;
+}
+
+Json setCheckedEffect(std::string elementId, bool checked) {
+    return Json{{"type", "setChecked"}, {"id", std::move(elementId)}, {"checked", checked}};
 }
 
 std::string toWireJson(const Json& json) {

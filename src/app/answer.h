@@ -23,7 +23,9 @@
 //                 {"type": "highlight", "id": "..."}, {"type": "print"},
 //                 {"type": "download", "fileName", "mimeType", "content"},
 //                 {"type": "reload", "afterMs": 500},
-//                 {"type": "setValue", "id": "...", "value": "..."} ],   a field's value
+//                 {"type": "setValue", "id": "...", "value": "..."},   a field's value
+//                 {"type": "setChecked", "id": "...", "checked": true} ],   a check box
+//                 (neither changes the field that has the focus, unless "force": true)
 //    "error": "..."}                                    only with "ok": false
 //
 // Poll, POST api/poll {"since": 7}: answers {"sequence": 9, "answers": [answer, ...]}
@@ -91,7 +93,9 @@ Json highlightEffect(std::string elementId);
 Json printEffect();
 Json downloadEffect(std::string fileName, std::string mimeType, std::string content);
 Json reloadEffect(int afterMs);
-Json setValueEffect(std::string elementId, std::string value);
+// `force` sets it also while the field has the focus (a refused change put back).
+Json setValueEffect(std::string elementId, std::string value, bool force = false);
+Json setCheckedEffect(std::string elementId, bool checked);
 
 // JSON text for the wire; invalid UTF-8 in user texts is replaced, never thrown on.
 std::string toWireJson(const Json& json);

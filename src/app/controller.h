@@ -91,6 +91,8 @@ class Controller {
     void setStatus(std::string text);
     // An effect the page runs after applying the answer (answer.h).
     void addEffect(Json effect) { m_answer.addEffect(std::move(effect)); }
+    // The answer under construction, for views that render only part of themselves.
+    Answer& answer() { return m_answer; }
     // A write of the record finished: "Gespeichert HH:MM", unless locked meanwhile.
     void noteSaved(std::chrono::system_clock::time_point writtenAt);
 

@@ -1,10 +1,12 @@
 #include "app/viewCatalogue.h"
 
+#include "app/views/monthView.h"
+
 namespace taktwerk {
 
 const std::array<ViewInfo, 8> VIEWS{{
     {"dashboard", "dashboardView", "navDashboard", "Übersicht", nullptr},
-    {"month", "monthView", "navMonth", "Monat", nullptr},
+    {"month", "monthView", "navMonth", "Monat", renderMonth},
     {"warnings", "warningsView", "warningsNav", "Warnungen", nullptr},
     {"schedule", "scheduleView", "navSchedule", "Stundenplan", nullptr},
     {"settings", "settingsView", "navSettings", "Stammdaten", nullptr},

@@ -22,6 +22,7 @@ struct ViewState {
     std::string activeMonthTab = "edit"; // "edit" or "sheet"
     bool monthCompactMode = false;
     bool monthRelevantOnly = false;
+    bool monthBvGroupOpen = false;       // the works-agreement hints of the message area are open
     std::optional<bool> dashboardBvOpen; // unset: the dashboard decides on its next render
     bool dashboardYearOpen = false;
     bool overviewDetailsVisible = false;

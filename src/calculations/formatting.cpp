@@ -40,4 +40,15 @@ std::string formatDate(std::string_view isoDate) {
            std::to_string(static_cast<int>(date.year()));
 }
 
+std::string joinDisplayDates(const std::vector<std::string>& isoDates) {
+    std::string text;
+    for (const std::string& date : isoDates) {
+        if (!text.empty()) {
+            text += ", ";
+        }
+        text += formatDate(date);
+    }
+    return text;
+}
+
 } // namespace taktwerk

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace taktwerk {
 
@@ -14,5 +15,8 @@ std::string formatHours(double hours);
 // D.M.YYYY without leading zeros: 2026-08-01 -> "1.8.2026". An invalid date is
 // returned unchanged.
 std::string formatDate(std::string_view isoDate);
+
+// The dates as formatDate writes them, joined by ", ".
+std::string joinDisplayDates(const std::vector<std::string>& isoDates);
 
 } // namespace taktwerk

@@ -14,8 +14,13 @@
 //
 // Which event of an element is sent: a form's submit, a <details>' toggle, the change
 // of a check box, radio button, select or file field, the input of other fields, the
-// click of anything else (data-event overrides). Regions are morphed, so a focused
-// field keeps its value, caret and scroll position.
+// click of anything else (data-event overrides). An element with data-partner sends
+// the value of that element too ("partner"): the two times of a pair. Regions are
+// morphed, so a focused field keeps its value, caret and scroll position.
+//
+// Nothing typed is lost: requests wait in an outbox and go out one after the other;
+// while one waits, further keystrokes in the same field only update its value; and
+// what still waits when the page goes away (reload, Sperren, closing) is sent then.
 import morphdom from './vendor/morphdom.js';
 
 const byId = (id) => document.getElementById(id);
@@ -24,7 +29,8 @@ const byId = (id) => document.getElementById(id);
 const appliedSequence = new Map();
 let actionAnswers = 0;
 let newestSequence = 0;
-let queue = Promise.resolve();
+const outbox = []; // {request, bytes?, element?, done} in the order of the events
+let sending = false;
 
 function eventKind(element) {
     if (element.dataset.event) return element.dataset.event;
@@ -39,12 +45,16 @@ function eventKind(element) {
     }
 }
 
+const isTypedField = (element) => element.tagName === 'TEXTAREA' ||
+    (element.tagName === 'INPUT' && !['checkbox', 'radio', 'file'].includes(element.type));
+
 // What an element's event sends: {request} or, for a chosen file, {request, bytes}.
-async function messageFor(element) {
+function messageFor(element) {
     const request = { action: element.dataset.action, args: {} };
     for (const [name, value] of Object.entries(element.dataset)) {
-        if (name !== 'action' && name !== 'event') request.args[name] = value;
+        if (!['action', 'event', 'partner'].includes(name)) request.args[name] = value;
     }
+    if (element.dataset.partner) request.partner = byId(element.dataset.partner)?.value ?? '';
     if (element.tagName === 'FORM') {
         request.fields = Object.fromEntries(new FormData(element));
     } else if (element.tagName === 'DETAILS') {
@@ -68,7 +78,18 @@ function onEvent(event) {
     if (!element || eventKind(element) !== event.type) return;
     if (event.type === 'submit' || (event.type === 'click' && element.tagName === 'A')) event.preventDefault();
     if (element.getAttribute('aria-disabled') === 'true' && !element.classList.contains('is-locked')) return;
-    send(messageFor(element));
+    const message = messageFor(element);
+    if (!message) return;
+    if (isTypedField(element)) {
+        // A keystroke while the field's last one still waits: only the newest value goes out.
+        const waiting = outbox.find((queued) => queued.element === element);
+        if (waiting) {
+            waiting.request = message.request;
+            return;
+        }
+        message.element = element;
+    }
+    send(message);
 }
 
 function post(message) {
@@ -90,22 +111,56 @@ function post(message) {
 }
 
 // Messages go out one after the other, so answers are applied in the order of events.
+// Resolves once the message's answer is applied.
 function send(message) {
-    queue = queue.then(async () => {
-        const ready = await message;
-        if (!ready) return;
+    const done = new Promise((resolve) => { message.done = resolve; });
+    outbox.push(message);
+    pump();
+    return done;
+}
+
+async function pump() {
+    if (sending) return;
+    sending = true;
+    while (outbox.length > 0) {
+        const message = outbox[0];
+        if (message.request === null) { // only a marker to wait for
+            outbox.shift();
+            message.done();
+            continue;
+        }
         try {
-            const response = await post(ready);
-            const answer = await response.json();
+            const pending = post(message);
+            outbox.shift(); // on its way: later keystrokes make a new message
+            const answer = await (await pending).json();
             apply(answer);
             actionAnswers += 1;
             document.documentElement.dataset.answers = String(actionAnswers);
         } catch {
+            if (outbox[0] === message) outbox.shift();
             setStatus('Die Anwendung antwortet nicht.');
         }
-    });
-    return queue;
+        message.done();
+    }
+    sending = false;
 }
+
+// The page goes away (reload, Sperren, the window closes): what still waits is sent
+// now, in order; such requests outlive the page.
+function sendWaiting() {
+    for (const message of outbox.splice(0)) {
+        if (message.bytes !== undefined) continue;
+        fetch('api/action', {
+            method: 'POST',
+            headers: { 'Content-Type': 'application/json' },
+            body: JSON.stringify(message.request),
+            keepalive: true,
+        }).catch(() => {});
+    }
+}
+
+// Resolves once every waiting request is answered (the desktop window asks before it closes).
+window.taktwerkFlush = () => (outbox.length === 0 && !sending ? Promise.resolve() : send({ request: null }));
 
 function isNewer(key, sequence) {
     if ((appliedSequence.get(key) ?? -1) > sequence) return false;
@@ -162,7 +217,7 @@ function apply(answer) {
 }
 
 function highlight(element) {
-    element.scrollIntoView({ block: 'center' });
+    element.scrollIntoView({ block: 'center', behavior: 'smooth' });
     element.classList.remove('row-highlight');
     void element.offsetWidth; // restart the animation
     element.classList.add('row-highlight');
@@ -197,7 +252,16 @@ function runEffects(effects) {
             case 'print': window.print(); break;
             case 'download': download(effect); break;
             case 'reload': setTimeout(() => window.location.reload(), effect.afterMs ?? 0); break;
-            case 'setValue': { const element = byId(effect.id); if (element) element.value = effect.value ?? ''; break; }
+            case 'setValue': {
+                const element = byId(effect.id);
+                if (element && (effect.force || !isEditedField(element))) element.value = effect.value ?? '';
+                break;
+            }
+            case 'setChecked': {
+                const element = byId(effect.id);
+                if (element) element.checked = Boolean(effect.checked);
+                break;
+            }
         }
     }
 }
@@ -227,6 +291,29 @@ async function pollForever() {
     }
 }
 
+// Drop-down menus (<details class="quick-menu">): a click outside an open menu closes
+// it, Escape closes it and gives the focus back to its summary, and choosing an item
+// closes the menu before the item's action goes out.
+function closeMenus(except) {
+    for (const menu of document.querySelectorAll('details.quick-menu[open]')) {
+        if (menu !== except) menu.open = false;
+    }
+}
+
+document.addEventListener('click', (event) => {
+    const menu = event.target.closest ? event.target.closest('details.quick-menu') : null;
+    closeMenus(menu);
+    if (menu && event.target.closest('[data-action]')) menu.open = false;
+}, true);
+
+document.addEventListener('keydown', (event) => {
+    if (event.key !== 'Escape') return;
+    const menu = document.activeElement?.closest?.('details.quick-menu[open]');
+    closeMenus();
+    if (menu) menu.querySelector('summary')?.focus();
+});
+
 for (const type of ['click', 'input', 'change', 'submit']) document.addEventListener(type, onEvent);
 document.addEventListener('toggle', onEvent, true); // toggle does not bubble
+window.addEventListener('pagehide', sendWaiting);
 send({ request: { action: 'init' } }).then(pollForever);

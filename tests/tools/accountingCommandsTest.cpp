@@ -1,15 +1,19 @@
 // End-to-end tests of the accounting commands of taktwerk-calc (month, overview,
-// vacation-status, warnings) on a small school year.
+// vacation-status, warnings, suggest) on a small school year.
 #include "calculations/json.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace taktwerk {
 namespace {
@@ -114,6 +118,122 @@ TEST(AccountingCommands, WarningsWithSeverityAndAcknowledgementKey) {
                     {"severity", "warning"},
                     {"acknowledgementKey", ""}};
     EXPECT_NE(std::find(all.begin(), all.end(), october), all.end()) << all.dump(2);
+}
+
+// The entries of a state record under their dates, in list order.
+std::map<std::string, std::vector<Json>> entriesByDate(const Json& state) {
+    std::map<std::string, std::vector<Json>> days;
+    for (const auto& [key, list] : state["entries"].items()) {
+        for (const Json& entry : list) {
+            days[entry["date"].get<std::string>()].push_back(entry);
+        }
+    }
+    return days;
+}
+
+// The fixture's entries e1 to e4: "Schulassistenz" and "DB" on 1 September, "DB" on
+// 2 September, "Urlaub" on 13 October.
+const std::set<std::string> GIVEN_IDS{"e1", "e2", "e3", "e4"};
+
+TEST(AccountingCommands, SuggestFillsTheSchoolYear) {
+    AccountingRun run = runCalc("suggest " + STATE + " --today 2026-09-02");
+    ASSERT_EQ(run.status, 0) << run.err;
+    Json result = Json::parse(run.out);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : result.items()) {
+        keys.push_back(key);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"state", "created", "dates"}));
+    EXPECT_EQ(result["state"]["profile"]["firstName"], "Erika");
+
+    auto days = entriesByDate(result["state"]);
+    // 196 school days less 1 September with the user's own school assistance, and
+    // the 30 planned leave days less 13 October, which already has its "Urlaub".
+    EXPECT_EQ(result["created"], 195 + 29);
+    EXPECT_EQ(result["dates"].size(), 195u + 29u); // one new entry per day
+    EXPECT_EQ(result["dates"][0], "2026-08-13");
+    ASSERT_EQ(days["2026-09-01"].size(), 2u);
+    EXPECT_EQ(days["2026-09-01"][0]["id"], "e1");
+    ASSERT_EQ(days["2026-09-02"].size(), 2u);
+    EXPECT_EQ(days["2026-09-02"][0]["id"], "e3");
+    EXPECT_EQ(days["2026-09-02"][1]["note"], "Automatisch aus Stundenplan");
+    EXPECT_EQ(days["2026-09-02"][1]["to"], "13:40");
+    ASSERT_EQ(days["2026-10-12"].size(), 1u);
+    EXPECT_EQ(days["2026-10-12"][0]["note"], "Urlaub laut Betriebsvereinbarung, Ferienbeginn");
+    ASSERT_EQ(days["2026-10-13"].size(), 1u);
+    EXPECT_EQ(days["2026-10-13"][0]["id"], "e4");
+    const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    std::set<std::string> ids;
+    for (const auto& [date, entries] : days) {
+        for (const Json& entry : entries) {
+            const std::string id = entry["id"].get<std::string>();
+            EXPECT_TRUE(GIVEN_IDS.contains(id) || std::regex_match(id, uuid)) << id;
+            ids.insert(id);
+        }
+    }
+    EXPECT_EQ(ids.size(), 195u + 29u + GIVEN_IDS.size()); // no id drawn twice
+}
+
+TEST(AccountingCommands, SuggestOptions) {
+    struct OptionCase {
+        std::string options;
+        int created;
+        int leave; // new "Urlaub" entries
+        bool keepsGivenEntries;
+    };
+    const std::vector<OptionCase> cases{
+        {"--no-vacation", 195, 0, true},
+        {"--no-school-assistance", 29, 29, true},
+        {"--no-vacation --no-school-assistance", 0, 0, true},
+        // Every entry of the open months is discarded: 13 October gets its leave,
+        // 1 September its automatic entry.
+        {"--overwrite", 196 + 30, 30, false},
+        {"--overwrite --no-vacation", 196, 0, false},
+    };
+    for (const OptionCase& testCase : cases) {
+        AccountingRun run = runCalc("suggest " + STATE + " " + testCase.options + " --today 2026-09-02");
+        ASSERT_EQ(run.status, 0) << testCase.options << ": " << run.err;
+        Json result = Json::parse(run.out);
+        EXPECT_EQ(result["created"], testCase.created) << testCase.options;
+        int given = 0;
+        int newEntries = 0;
+        int leave = 0;
+        for (const auto& [date, entries] : entriesByDate(result["state"])) {
+            for (const Json& entry : entries) {
+                if (GIVEN_IDS.contains(entry["id"].get<std::string>())) {
+                    ++given;
+                    continue;
+                }
+                ++newEntries;
+                leave += entry["assignment"] == "Urlaub" ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(newEntries, testCase.created) << testCase.options;
+        EXPECT_EQ(leave, testCase.leave) << testCase.options;
+        EXPECT_EQ(given, testCase.keepsGivenEntries ? 4 : 0) << testCase.options;
+        EXPECT_EQ(result["dates"].size(), static_cast<std::size_t>(testCase.created)) << testCase.options;
+    }
+}
+
+TEST(AccountingCommands, SuggestRefusesWhatItDoesNotKnow) {
+    struct BadCase {
+        std::string arguments;
+        std::string message;
+    };
+    const std::vector<BadCase> cases{
+        {"suggest " + STATE + " --overwrite ja", "Unerwartetes Argument: ja"},
+        {"suggest " + STATE + " --month september", "Unbekannte Option: --month"},
+        {"suggest --today 2026-09-02", "Die Option --state fehlt."},
+        {"suggest " + STATE + " --today 2.9.2026", "Ungültiges Datum für --today"},
+    };
+    for (const BadCase& testCase : cases) {
+        AccountingRun run = runCalc(testCase.arguments);
+        EXPECT_EQ(run.status, 2) << testCase.arguments;
+        EXPECT_TRUE(run.out.empty()) << testCase.arguments;
+        EXPECT_NE(run.err.find(testCase.message), std::string::npos) << testCase.arguments << ": " << run.err;
+    }
+    AccountingRun help = runCalc("--help");
+    EXPECT_NE(help.out.find("suggest --state DATEI"), std::string::npos);
 }
 
 } // namespace

@@ -174,7 +174,7 @@ void appendConfigurationWarnings(const MonthCheckInput& input, Warnings& warning
     }
     if (workdayConfigurationMissing(state)) {
         warnings.push_back(
-            "Arbeitstage/Woche ist " + formatPlainNumber(finiteNumber(memberOf(profile, "workDays"))) +
+            "Arbeitstage/Woche ist " + warningNumberText(finiteNumber(memberOf(profile, "workDays"))) +
             ": Bitte in den Stammdaten die konkreten Arbeitstage für Sollzeit und Urlaub auswählen; "
             "ohne diese Auswahl wird kein Vertrag-Soll für einzelne Wochentage berechnet.");
     }

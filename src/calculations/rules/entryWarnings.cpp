@@ -11,12 +11,12 @@
 #include "calculations/formatting.h"
 #include "calculations/numbers.h"
 #include "calculations/recordAccess.h"
+#include "calculations/rules/suggestions.h"
 #include "calculations/rules/warningChecks.h"
 #include "calculations/textTrim.h"
 #include "calculations/timeOfDay.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace taktwerk {
 
@@ -25,7 +25,6 @@ namespace {
 constexpr int REGULAR_FRAME_START = 6 * 60;
 constexpr int REGULAR_FRAME_END = 19 * 60;
 constexpr double CLASS_TRIP_MAX_HOURS = 12.0;
-constexpr double HOURS_TOLERANCE = 0.005;
 
 bool isKnownAssignment(std::string_view assignment) {
     return std::find(ASSIGNMENTS.begin(), ASSIGNMENTS.end(), assignment) != ASSIGNMENTS.end();
@@ -87,12 +86,10 @@ void appendScheduleEntryWarnings(const MonthCheckInput& input, const Json& entry
                            "Stundenplan oder Ferienkalender; Eintrag prüfen oder neu vorschlagen.");
         return;
     }
-    std::string_view from = textMember(entry, "from");
-    std::string_view to = textMember(entry, "to");
-    const Json& scheduleHours = memberOf(entry, "scheduleHours");
-    double storedHours = isValidScheduleHours(scheduleHours) ? scheduleHours.get<double>()
-                                                             : finiteNumber(memberOf(entry, "hours"));
-    if (from != slot->from || to != slot->to || std::fabs(storedHours - slot->hours) > HOURS_TOLERANCE) {
+    // The comparison by which suggestions replace the entry.
+    if (!automaticEntryMatchesSlot(entry, *slot)) {
+        std::string_view from = textMember(entry, "from");
+        std::string_view to = textMember(entry, "to");
         warnings.push_back(displayDate + ": Automatischer Schulassistenz-Eintrag ist nicht mehr aktuell (" +
                            displayTimeOrDash(from) + "-" + displayTimeOrDash(to) + " statt " + slot->from +
                            "-" + slot->to + "); Eintrag prüfen oder neu vorschlagen.");

@@ -1,5 +1,6 @@
 // The school year's leave checks from the vacation rule status, each reported in
 // the month in which the dates concerned lie.
+#include "calculations/formatting.h"
 #include "calculations/rules/warningChecks.h"
 
 namespace taktwerk {
@@ -40,7 +41,7 @@ void appendLeaveWarnings(const MonthCheckInput& input, Warnings& warnings) {
         if (!inMonth.empty()) {
             warnings.push_back(
                 "Urlaubsanspruch überschritten: " + std::to_string(status.usedVacationDates.size()) +
-                " Urlaubstage bei " + formatPlainNumber(status.entitlement) +
+                " Urlaubstage bei " + warningNumberText(status.entitlement) +
                 " Tagen Anspruch; zusätzliche Tage: " + joinDisplayDates(inMonth) + ".");
         }
     }

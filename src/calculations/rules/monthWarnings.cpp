@@ -33,17 +33,6 @@ std::string periodLabel(const Json& period, std::string_view fallback) {
     return std::string(label.empty() ? fallback : label);
 }
 
-std::string joinDisplayDates(const std::vector<std::string>& isoDates) {
-    std::string text;
-    for (const std::string& date : isoDates) {
-        if (!text.empty()) {
-            text += ", ";
-        }
-        text += formatDate(date);
-    }
-    return text;
-}
-
 std::string joinNames(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names) {
@@ -55,7 +44,7 @@ std::string joinNames(const std::vector<std::string>& names) {
     return text;
 }
 
-std::string formatPlainNumber(double value) {
+std::string warningNumberText(double value) {
     if (!std::isfinite(value)) {
         return "0";
     }

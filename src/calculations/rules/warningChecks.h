@@ -33,15 +33,12 @@ void appendLeaveWarnings(const MonthCheckInput& input, Warnings& warnings);
 // The period's `label` when it is not empty, else the fallback.
 std::string periodLabel(const Json& period, std::string_view fallback);
 
-// Dates in display form joined by ", ".
-std::string joinDisplayDates(const std::vector<std::string>& isoDates);
-
 // Texts joined by " / ".
 std::string joinNames(const std::vector<std::string>& names);
 
 // An integer without separators, any other number in its shortest decimal form
 // with a decimal point (27.5).
-std::string formatPlainNumber(double value);
+std::string warningNumberText(double value);
 
 // True when a time member holds anything but nothing or an empty text.
 bool isTimeSet(const Json& value);
