@@ -13,7 +13,7 @@ command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
 if [ "$purpose" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev chromium xvfb xauth sqlite3
-    xdotool x11-utils)
+    xdotool x11-utils faketime)
 fi
 
 missing=()

@@ -27,9 +27,14 @@ struct DesktopRun {
     bool smokeTest;
     SchemeHandler scheme;
     GtkWindow* window = nullptr;
+    WebKitWebView* webView = nullptr;
     int exitStatus = 0;
     std::string failure;
+    bool pageFlushed = false; // the page has sent everything typed: the window may close
 };
+
+// How long a closing window waits for the page to send what it still holds.
+constexpr guint PAGE_FLUSH_TIMEOUT_MS = 3000;
 
 GdkPixbuf* windowIcon() {
     auto asset = findAsset("/icon-32.png");
@@ -68,6 +73,44 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
     return TRUE;
 }
 
+void closeAfterFlush(DesktopRun* run) {
+    if (run->pageFlushed || run->window == nullptr) {
+        return;
+    }
+    run->pageFlushed = true;
+    gtk_window_close(run->window);
+}
+
+// Closing the window: the page first sends what the user typed last (a keystroke
+// may still wait for the answer before it); then the window closes for real.
+gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* run = static_cast<DesktopRun*>(data);
+    if (run->pageFlushed || run->webView == nullptr) {
+        return FALSE;
+    }
+    static constexpr const char* FLUSH =
+        "if (window.taktwerkFlush) { await window.taktwerkFlush(); } return true;";
+    webkit_web_view_call_async_javascript_function(
+        run->webView, FLUSH, -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
+                                                                                    result, nullptr);
+            if (value != nullptr) {
+                g_object_unref(value);
+            }
+            closeAfterFlush(static_cast<DesktopRun*>(data));
+        },
+        run);
+    g_timeout_add(
+        PAGE_FLUSH_TIMEOUT_MS,
+        [](gpointer data) -> gboolean {
+            closeAfterFlush(static_cast<DesktopRun*>(data));
+            return G_SOURCE_REMOVE;
+        },
+        run);
+    return TRUE;
+}
+
 gboolean onStopSignal(gpointer data) {
     auto* run = static_cast<DesktopRun*>(data);
     if (run->window != nullptr) {
@@ -79,6 +122,7 @@ gboolean onStopSignal(gpointer data) {
 void onWindowDestroyed(GtkWidget*, gpointer data) {
     auto* run = static_cast<DesktopRun*>(data);
     run->window = nullptr;
+    run->webView = nullptr;
     run->scheme.close();
 }
 
@@ -119,6 +163,8 @@ void onActivate(GtkApplication* gtkApplication, gpointer data) {
     }
     g_signal_connect(webView, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
     g_signal_connect(window, "destroy", G_CALLBACK(onWindowDestroyed), run);
+    g_signal_connect(window, "delete-event", G_CALLBACK(onDeleteEvent), run);
+    run->webView = WEBKIT_WEB_VIEW(webView);
     if (run->smokeTest) {
         runSmokeTest(WEBKIT_WEB_VIEW(webView), run->window, &run->exitStatus);
     }
@@ -137,7 +183,7 @@ int runDesktop(Application& application, bool smokeTest) {
                    stderr);
         return 1;
     }
-    DesktopRun run{application, smokeTest, SchemeHandler(application), nullptr, 0, {}};
+    DesktopRun run{application, smokeTest, SchemeHandler(application), nullptr, nullptr, 0, {}, false};
     // Where a session bus exists, a second start raises this window and ends; the
     // smoke test never hands over to a running instance.
     GtkApplication* gtkApplication = gtk_application_new(

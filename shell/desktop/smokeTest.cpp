@@ -11,6 +11,10 @@ namespace taktwerk {
 
 namespace {
 
+// Typed into a note right before the window closes on the first start; every
+// character must be there on the next start.
+constexpr const char* TYPED_NOTE = "Elternabend vorbereitet, Protokoll geschrieben und abgeheftet";
+
 struct SmokeRun {
     GtkWindow* window;
     int* exitStatus;
@@ -66,6 +70,7 @@ const missing = await fetch('no-such-file.txt');
 if (missing.status !== 404) { throw new Error('unknown path answered ' + missing.status); }
 // Behind the overlay: set a password on a first start (else unlock with it). The
 // flow ends on a worker thread, so the frame shows only through a background answer.
+const firstStart = !document.getElementById('authConfirmLabel').hidden;
 document.getElementById('authPassword').value = 'smoke-test-passwort';
 document.getElementById('authPasswordConfirm').value = 'smoke-test-passwort';
 document.getElementById('authForm').requestSubmit();
@@ -74,13 +79,37 @@ await waitFor(() => !document.getElementById('appFrame').hidden || document.getE
 if (document.getElementById('appFrame').hidden) {
     throw new Error('password refused: ' + document.getElementById('authStatus').textContent);
 }
-const before = Number(document.documentElement.dataset.answers);
-document.querySelector('[data-view="help"]').click();
-await waitFor(() => Number(document.documentElement.dataset.answers) > before, 'the answer to the click');
+const answers = () => Number(document.documentElement.dataset.answers);
+const click = async (element, what) => {
+    const before = answers();
+    element.click();
+    await waitFor(() => answers() > before, what);
+};
+await click(document.querySelector('[data-view="help"]'), 'the answer to the click');
 const status = document.getElementById('saveState').textContent;
 const help = !document.getElementById('helpView').hidden;
 if (!help && !status.startsWith('Bitte bestätigen')) { throw new Error('click had no effect: ' + status); }
-return help ? 'help view shown' : 'warnings page kept: ' + status;
+const shown = help ? 'help view shown' : 'warnings page kept: ' + status;
+// The note of the first day of the month view: on the first start it is typed as
+// fast as events come and the window closes at once; on the next start it is read.
+let notice;
+while ((notice = document.querySelector('[data-action="acknowledgeSystemNotice"]'))) {
+    await click(notice, 'the confirmed notice');
+}
+await click(document.querySelector('[data-view="month"]'), 'the month view');
+const noteField = () => document.querySelector('#entriesTable input[data-field="note"]');
+if (firstStart) {
+    await click(document.querySelector('#entriesTable button[data-assignment="Schulassistenz"]'), 'the new entry');
+    const note = noteField();
+    note.focus();
+    for (const character of typedNote) {
+        note.value += character;
+        note.dispatchEvent(new Event('input', { bubbles: true }));
+    }
+    return shown + '; note typed';
+}
+await waitFor(noteField, 'the entry of the first start');
+return shown + '; note kept: ' + noteField().value;
 )JS";
 }
 
@@ -115,6 +144,7 @@ void onLoadChanged(WebKitWebView* webView, WebKitLoadEvent event, gpointer data)
     g_variant_dict_init(&arguments, nullptr);
     g_variant_dict_insert(&arguments, "expectedPolicy", "s", std::string(CONTENT_SECURITY_POLICY).c_str());
     g_variant_dict_insert(&arguments, "expectedAssets", "s", assetTypesJson().c_str());
+    g_variant_dict_insert(&arguments, "typedNote", "s", TYPED_NOTE);
     webkit_web_view_call_async_javascript_function(
         webView, script.c_str(), static_cast<gssize>(script.size()), g_variant_dict_end(&arguments), nullptr,
         nullptr, nullptr, onScriptDone, run);

@@ -2,8 +2,10 @@
 // through the custom scheme, a script in the page waits for the core's first answer,
 // checks the page's headers, that the style sheet applies (colours only it gives),
 // that every embedded asset arrives with its content type and that an unknown path
-// is not found, then sets a password, clicks the navigation button "Hilfe" and
-// waits for the core's answer to that click. The
+// is not found, then sets a password (or unlocks), clicks the navigation button
+// "Hilfe" and waits for the core's answer to that click. On a first start it then
+// types a note into a new entry as fast as events come and lets the window close
+// at once; on the next start it reports the note it finds ("note kept: ..."). The
 // result goes to standard output, then the window is closed like a user would.
 #pragma once
 

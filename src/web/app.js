@@ -291,27 +291,32 @@ async function pollForever() {
     }
 }
 
-// Drop-down menus (<details class="quick-menu">): a click outside an open menu closes
-// it, Escape closes it and gives the focus back to its summary, and choosing an item
-// closes the menu before the item's action goes out.
-function closeMenus(except) {
-    for (const menu of document.querySelectorAll('details.quick-menu[open]')) {
-        if (menu !== except) menu.open = false;
-    }
+// Menus are popovers: the browser closes them on a click outside and on Escape. An
+// opened menu stands below its button (above it when there is no room); choosing an
+// item closes the menu before the item's action goes out; a closed menu gives the
+// focus back to its button when the focus was in it.
+function placeMenu(menu, button) {
+    const box = button.getBoundingClientRect();
+    const left = Math.max(8, Math.min(box.left, window.innerWidth - menu.offsetWidth - 8));
+    const below = box.bottom + 4;
+    const top = below + menu.offsetHeight <= window.innerHeight ? below : Math.max(8, box.top - menu.offsetHeight - 4);
+    menu.style.left = `${left}px`;
+    menu.style.top = `${top}px`;
 }
 
-document.addEventListener('click', (event) => {
-    const menu = event.target.closest ? event.target.closest('details.quick-menu') : null;
-    closeMenus(menu);
-    if (menu && event.target.closest('[data-action]')) menu.open = false;
+document.addEventListener('toggle', (event) => {
+    const menu = event.target;
+    if (!(menu instanceof HTMLElement) || !menu.hasAttribute('popover')) return;
+    const button = document.querySelector(`[popovertarget="${CSS.escape(menu.id)}"]`);
+    if (!button) return;
+    if (event.newState === 'open') placeMenu(menu, button);
+    else if (document.activeElement === document.body || menu.contains(document.activeElement)) button.focus();
 }, true);
 
-document.addEventListener('keydown', (event) => {
-    if (event.key !== 'Escape') return;
-    const menu = document.activeElement?.closest?.('details.quick-menu[open]');
-    closeMenus();
-    if (menu) menu.querySelector('summary')?.focus();
-});
+document.addEventListener('click', (event) => {
+    const menu = event.target.closest ? event.target.closest('[popover]') : null;
+    if (menu && event.target.closest('[data-action]') && menu.matches(':popover-open')) menu.hidePopover();
+}, true);
 
 for (const type of ['click', 'input', 'change', 'submit']) document.addEventListener(type, onEvent);
 document.addEventListener('toggle', onEvent, true); // toggle does not bubble

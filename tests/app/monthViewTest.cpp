@@ -74,7 +74,7 @@ struct MonthFixture {
             return "<missing>";
         }
         std::size_t start = html.find('>', at) + 1;
-        return textOf(html.substr(start, html.find("</td>", start) - start));
+        return textOf(html.substr(start, html.find("</div>", start) - start));
     }
 };
 
@@ -168,25 +168,35 @@ TEST(MonthTable, DraftsShowInTheRowAndMarkupOnlyEscaped) {
 TEST(MonthTable, EmptyDaysAndReadOnlyRows) {
     MonthFixture fixture(Entries{entry("2026-09-14", "Urlaub")});
     std::string empty = fixture.rows("2026-09-12");
-    EXPECT_NE(empty.find("class=\"day-row weekend is-empty\""), std::string::npos);
-    EXPECT_NE(empty.find("colspan=\"8\""), std::string::npos);
+    EXPECT_NE(empty.find("class=\"day-block weekend is-empty\""), std::string::npos);
+    EXPECT_NE(empty.find("class=\"add-row is-only-row\""), std::string::npos);
+    EXPECT_EQ(empty.find("entry-row"), std::string::npos);
     EXPECT_NE(textOf(empty).find("+ Assistenz + Abwesenheit"), std::string::npos);
-    EXPECT_NE(textOf(fixture.rows("2026-09-14")).find("+ weiterer Assistenz"), std::string::npos);
-    EXPECT_NE(fixture.rows("2026-09-14").find("rowspan=\"2\""), std::string::npos) << "entry row and add row";
+    std::string withEntry = fixture.rows("2026-09-14");
+    EXPECT_NE(textOf(withEntry).find("+ weiterer Assistenz"), std::string::npos);
+    EXPECT_NE(withEntry.find("class=\"entry-row\""), std::string::npos);
+    EXPECT_NE(withEntry.find("popovertarget=\"menu-absence-2026-09-14\""), std::string::npos);
+    EXPECT_NE(withEntry.find("id=\"menu-work-2026-09-14\""), std::string::npos);
 
     std::string readOnly = renderDateRows(fixture.context(true), "2026-09-14");
     std::size_t controls = 0;
     std::size_t disabled = 0;
+    std::size_t menuButtons = 0;
     for (std::string_view tag : {"<input", "<select", "<button"}) {
         for (std::size_t at = readOnly.find(tag); at != std::string::npos; at = readOnly.find(tag, at + 1)) {
+            std::string start = readOnly.substr(at, readOnly.find('>', at) - at);
+            if (start.find("popovertarget") != std::string::npos) {
+                ++menuButtons;
+                EXPECT_EQ(start.find(" disabled"), std::string::npos) << "a menu still opens: " << start;
+                continue;
+            }
             ++controls;
-            std::size_t end = readOnly.find('>', at);
-            disabled += readOnly.substr(at, end - at).find(" disabled") != std::string::npos;
+            disabled += start.find(" disabled") != std::string::npos;
         }
     }
+    EXPECT_EQ(menuButtons, 2u);
     EXPECT_GT(controls, 20u);
-    EXPECT_EQ(disabled, controls) << "every control of a read-only day is disabled";
-    EXPECT_NE(readOnly.find("<summary>+ Abwesenheit</summary>"), std::string::npos) << "menus still open";
+    EXPECT_EQ(disabled, controls) << "every other control of a read-only day is disabled";
 }
 
 TEST(WarningTexts, DatesAndTheShortFormOfLongLeaveLists) {

@@ -139,3 +139,63 @@ TEST_F(ControllerFixture, ViewSettingsAreRecordedFromTheirControls) {
     EXPECT_TRUE(view.monthRelevantOnly);
     EXPECT_EQ(view.activeMonthTab, "sheet");
 }
+
+TEST_F(ControllerFixture, MonthRequestsOutsideTheMonthOrTheCatalogueChangeNothing) {
+    Router router(controller, applicationActions());
+    folder.confirmAllNotices();
+    enter();
+    router.runAction(R"({"action":"selectMonth","value":"september"})");
+    ASSERT_EQ(router.runAction(R"({"action":"addEntry","args":{"date":"2026-09-14","assignment":"Urlaub"}})")
+                  .httpStatus,
+              200);
+    const Json before = controller.state();
+
+    struct Case {
+        const char* name;
+        const char* body;
+        int status;
+        const char* message; // of a refusal, else empty
+    };
+    const Case cases[] = {
+        {"a date of another month",
+         R"({"action":"addEntry","args":{"date":"2026-10-01","assignment":"Urlaub"}})", 400,
+         "Das Datum gehört nicht zum gewählten Monat."},
+        {"a date of another school year",
+         R"({"action":"addEntry","args":{"date":"2027-09-14","assignment":"Urlaub"}})", 400,
+         "Das Datum gehört nicht zum gewählten Monat."},
+        {"a kind outside the catalogue",
+         R"({"action":"addEntry","args":{"date":"2026-09-14","assignment":"<img src=x>"}})", 400,
+         "Unbekannte Zuordnung."},
+        {"an unknown entry",
+         R"({"action":"entryField","args":{"entryId":"gibt-es-nicht","field":"note"},"value":"x"})", 200, ""},
+        {"an unknown field",
+         R"({"action":"entryField","args":{"entryId":"gibt-es-nicht","field":"scheduleHours"},"value":"9"})",
+         400, "Unbekanntes Feld."},
+        {"a time for an unknown entry",
+         R"({"action":"entryTime","args":{"entryId":"gibt-es-nicht","field":"from"},"value":"08:00","partner":"09:00"})",
+         200, ""},
+        {"an unknown notice", R"({"action":"acknowledgeWarning","args":{"key":"2026|september|erfunden"}})",
+         400, "Dieser Hinweis liegt im gewählten Monat nicht vor."},
+    };
+    for (const Case& c : cases) {
+        RoutedAnswer routed = router.runAction(c.body);
+        EXPECT_EQ(routed.httpStatus, c.status) << c.name;
+        if (c.message[0] != '\0') {
+            EXPECT_EQ(routed.answer.status(), c.message) << c.name;
+        }
+        EXPECT_EQ(controller.state(), before) << c.name;
+    }
+
+    // A closed month takes no change, also not by a request sent directly.
+    controller.state()["monthSettings"]["oktober"] = Json{{"closed", true}};
+    const Json locked = controller.state();
+    const std::string id = controller.state()["entries"]["september"][0]["id"];
+    for (const std::string& body :
+         {std::string(R"({"action":"addEntry","args":{"date":"2026-09-15","assignment":"Krank"}})"),
+          R"({"action":"entryField","args":{"entryId":")" + id + R"(","field":"note"},"value":"x"})",
+          R"({"action":"deleteEntry","args":{"entryId":")" + id + R"("}})",
+          std::string(R"({"action":"paidPlusHours","value":"4"})")}) {
+        router.runAction(body);
+        EXPECT_EQ(controller.state(), locked) << body;
+    }
+}

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Desktop smoke test under Xvfb, with a fresh data folder:
 # 1. `taktwerk --smoke-test`: the real window loads the page through taktwerk://app/,
-#    checks the policy header and a not-found answer, runs one action round trip
-#    through the page and closes its window the way a user does; exit 0 expected.
+#    checks its headers, style sheet and assets, runs action round trips through the
+#    page, types a note and closes its window at once the way a user does; a second
+#    start finds every character of the note; exit 0 expected.
 # 2. A normal start: the window "Taktwerk" appears at 1280 x 860 with its minimum
 #    size of 1080 x 720, and SIGTERM ends the process cleanly.
 # 3. Without a display the program says why on standard error and exits non-zero.
@@ -18,7 +19,14 @@ fail() { echo "desktop smoke test FAILED: $*" >&2; exit 1; }
 echo "-- window, page and one action round trip"
 output=$(timeout 120 xvfb-run -a -s "-screen 0 1600x1000x24" "$binary" --smoke-test 2>&1) ||
   fail "--smoke-test exited with $?: $output"
-grep -q "^smoke test passed: " <<<"$output" || fail "no success line: $output"
+grep -q "^smoke test passed: .*; note typed$" <<<"$output" || fail "no success line: $output"
+echo "$output" | grep "^smoke test passed: "
+
+echo "-- a note typed right before the window closed is all there after the next start"
+output=$(timeout 120 xvfb-run -a -s "-screen 0 1600x1000x24" "$binary" --smoke-test 2>&1) ||
+  fail "second --smoke-test exited with $?: $output"
+grep -q "; note kept: Elternabend vorbereitet, Protokoll geschrieben und abgeheftet$" <<<"$output" ||
+  fail "the note lost characters: $output"
 echo "$output" | grep "^smoke test passed: "
 
 echo "-- window geometry and clean exit"

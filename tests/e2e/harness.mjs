@@ -17,11 +17,24 @@ export function removeDataFolder(folder) {
     rmSync(folder, { recursive: true, force: true });
 }
 
+// The server believes the date is `today` (YYYY-MM-DD, 09:00 UTC, running on from
+// there), through libfaketime; its timers keep the real monotonic clock.
+function fakeTimeEnvironment(today) {
+    if (!today) return {};
+    return {
+        LD_PRELOAD: '/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1',
+        FAKETIME: `@${today} 09:00:00`,
+        FAKETIME_DONT_FAKE_MONOTONIC: '1',
+        TZ: 'UTC',
+    };
+}
+
 // Starts the server on a free port and resolves with {url, origin, stop} once the
-// start line "Taktwerk läuft: <url>" has been printed.
-export function startServer(dataFolder) {
+// start line "Taktwerk läuft: <url>" has been printed. With `today` the server's
+// clock starts on that date.
+export function startServer(dataFolder, { today } = {}) {
     const child = spawn(binary, ['--serve', '--port', '0'], {
-        env: { ...process.env, XDG_DATA_HOME: dataFolder },
+        env: { ...process.env, XDG_DATA_HOME: dataFolder, ...fakeTimeEnvironment(today) },
         stdio: ['ignore', 'pipe', 'pipe'],
     });
     let stderr = '';
@@ -90,7 +103,8 @@ export async function launchBrowser() {
 // Opens the start URL and waits until the core's first answer is applied. Console
 // errors and page errors are collected in `problems`.
 export async function openApp(browser, server) {
-    const context = await browser.newContext();
+    // German, as the users are: time fields count in 24 hours.
+    const context = await browser.newContext({ locale: 'de-DE' });
     const page = await context.newPage();
     const problems = [];
     page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });

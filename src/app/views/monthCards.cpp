@@ -75,10 +75,11 @@ void entryChips(HtmlBuilder& html, const MonthTableContext& context, std::string
 
 void writeCompactDayRow(HtmlBuilder& html, const MonthTableContext& context, std::string_view date) {
     bool hasEntries = context.month.hasEntries(date);
-    html.open("tr", {{"class", dayRowClass(context, date, !hasEntries) + " day-card"},
-                     {"id", dateTargetId(date)},
-                     {"data-date", std::string(date)}});
-    html.open("td");
+    html.open("div", {{"class", dayBlockClass(context, date, !hasEntries) + " day-card"},
+                      {"id", dateTargetId(date)},
+                      {"data-date", std::string(date)},
+                      {"role", "group"},
+                      {"aria-label", weekdayLabel(date) + " " + formatDate(date)}});
     cardHead(html, context, date);
     cardTags(html, context, date);
     entryChips(html, context, date);
@@ -91,7 +92,7 @@ void writeCompactDayRow(HtmlBuilder& html, const MonthTableContext& context, std
                   flagAttribute("disabled", context.readOnly)},
                  "Details bearbeiten");
     html.close();
-    html.close().close();
+    html.close();
 }
 
 std::string renderCompactDayRow(const MonthTableContext& context, std::string_view date) {

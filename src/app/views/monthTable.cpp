@@ -17,11 +17,9 @@ namespace taktwerk {
 
 namespace {
 
-constexpr std::array<std::string_view, 10> HEADINGS{"Datum",     "Tag",  "Stundenplan",     "Zuordnung",
-                                                    "Von",       "Bis",  "Pause abgezogen", "Dauer",
-                                                    "Tätigkeit", "Notiz"};
-// Columns after date, weekday and plan: the entry cells and the delete button.
-constexpr int ENTRY_COLUMNS = 8;
+constexpr std::array<std::string_view, 3> DAY_HEADINGS{"Datum", "Tag", "Stundenplan"};
+constexpr std::array<std::string_view, 7> ENTRY_HEADINGS{"Zuordnung", "Von",       "Bis",  "Pause abgezogen",
+                                                         "Dauer",     "Tätigkeit", "Notiz"};
 
 const Json NO_VALUE;
 
@@ -35,8 +33,8 @@ bool hasNoAutomaticBreak(std::string_view assignment) {
 
 } // namespace
 
-std::string dayRowClass(const MonthTableContext& context, std::string_view date, bool empty) {
-    std::string classes = "day-row";
+std::string dayBlockClass(const MonthTableContext& context, std::string_view date, bool empty) {
+    std::string classes = "day-block";
     std::string kind = dayKindClasses(context.month.dayKind(date));
     if (!kind.empty()) {
         classes += " " + kind;
@@ -65,19 +63,17 @@ void planDifferenceFigure(HtmlBuilder& html, double difference, bool coloured) {
 
 namespace {
 
-void dateCell(HtmlBuilder& html, const MonthTableContext& context, std::string_view date, int rows) {
-    html.open("td", {{"class", "col-date"}, {"rowspan", std::to_string(rows), rows > 1}});
+// Date, weekday and plan: the part of a block that stays in place.
+void dayCells(HtmlBuilder& html, const MonthTableContext& context, std::string_view date) {
+    html.open("div", {{"class", "day-fixed"}});
+    html.open("div", {{"class", "col-date"}});
     html.element("strong", {}, formatDate(date));
     html.element("span", {{"class", "day-figure"}}, "Ist " + formatHours(context.month.actualHours(date)));
     planDifferenceFigure(html, context.month.planDifference(date), false);
     html.close();
-}
-
-void weekdayAndPlanCells(HtmlBuilder& html, const MonthTableContext& context, std::string_view date,
-                         int rows) {
-    std::string span = std::to_string(rows);
-    html.element("td", {{"class", "col-day"}, {"rowspan", span, rows > 1}}, weekdayLabel(date));
-    html.element("td", {{"class", "col-plan"}, {"rowspan", span, rows > 1}}, context.month.planLabel(date));
+    html.element("div", {{"class", "col-day"}}, weekdayLabel(date));
+    html.element("div", {{"class", "col-plan"}}, context.month.planLabel(date));
+    html.close();
 }
 
 void assignmentSelect(HtmlBuilder& html, const Json& entry, std::string_view id, bool readOnly) {
@@ -129,34 +125,35 @@ void renderNoteInput(HtmlBuilder& html, const Json& entry, std::string_view id, 
     textInput(html, id, "note", textMember(entry, "note"), "Notiz", readOnly);
 }
 
-void entryCells(HtmlBuilder& html, const MonthTableContext& context, const Json& entry) {
+void entryRow(HtmlBuilder& html, const MonthTableContext& context, const Json& entry) {
     std::string id(textMember(entry, "id"));
     const Json* computed = context.month.computedEntry(id);
     auto draft = context.drafts.find(id);
     bool drafted = draft != context.drafts.end();
 
-    html.open("td", {{"class", "col-assignment"}});
+    html.open("div", {{"class", "entry-row"}});
+    html.open("div", {{"class", "col-assignment"}});
     assignmentSelect(html, entry, id, context.readOnly);
     html.close();
-    html.open("td", {{"class", "col-time"}});
+    html.open("div", {{"class", "col-time"}});
     timeInput(html, id, "from", drafted ? draft->second.from : textMember(entry, "from"), context.readOnly);
     html.close();
-    html.open("td", {{"class", "col-time"}});
+    html.open("div", {{"class", "col-time"}});
     timeInput(html, id, "to", drafted ? draft->second.to : textMember(entry, "to"), context.readOnly);
     html.close();
-    html.open("td", {{"class", "col-pause"}});
+    html.open("div", {{"class", "col-pause"}});
     renderPauseInput(html, entry, computed);
     html.close();
-    html.open("td", {{"class", "col-duration"}});
+    html.open("div", {{"class", "col-duration"}});
     renderEntryDuration(html, entry, computed);
     html.close();
-    html.open("td", {{"class", "col-activity"}});
+    html.open("div", {{"class", "col-activity"}});
     textInput(html, id, "activity", textMember(entry, "activity"), "Tätigkeit", context.readOnly);
     html.close();
-    html.open("td", {{"class", "col-note"}});
+    html.open("div", {{"class", "col-note"}});
     renderNoteInput(html, entry, id, context.readOnly);
     html.close();
-    html.open("td", {{"class", "col-delete"}});
+    html.open("div", {{"class", "col-delete"}});
     html.element("button",
                  {{"type", "button"},
                   {"class", "delete-entry"},
@@ -167,12 +164,6 @@ void entryCells(HtmlBuilder& html, const MonthTableContext& context, const Json&
                   flagAttribute("disabled", context.readOnly)},
                  "×");
     html.close();
-}
-
-void quickAddCell(HtmlBuilder& html, const MonthTableContext& context, std::string_view date,
-                  bool hasEntries) {
-    html.open("td", {{"class", "col-add"}, {"colspan", std::to_string(ENTRY_COLUMNS)}});
-    quickAddControls(html, date, hasEntries, context.readOnly);
     html.close();
 }
 
@@ -256,31 +247,20 @@ void renderPauseInput(HtmlBuilder& html, const Json& entry, const Json* computed
 
 void writeDateRows(HtmlBuilder& html, const MonthTableContext& context, std::string_view date) {
     const std::vector<const Json*>& entries = context.month.entriesOn(date);
-    std::string target = dateTargetId(date);
-    if (entries.empty()) {
-        html.open(
-            "tr",
-            {{"class", dayRowClass(context, date, true)}, {"id", target}, {"data-date", std::string(date)}});
-        dateCell(html, context, date, 1);
-        weekdayAndPlanCells(html, context, date, 1);
-        quickAddCell(html, context, date, false);
-        html.close();
-        return;
+    html.open("div", {{"class", dayBlockClass(context, date, entries.empty())},
+                      {"id", dateTargetId(date)},
+                      {"data-date", std::string(date)},
+                      {"role", "group"},
+                      {"aria-label", weekdayLabel(date) + " " + formatDate(date)}});
+    dayCells(html, context, date);
+    html.open("div", {{"class", "day-entries"}});
+    for (const Json* entry : entries) {
+        entryRow(html, context, *entry);
     }
-    int rows = static_cast<int>(entries.size()) + 1;
-    std::string classes = dayRowClass(context, date, false);
-    for (std::size_t index = 0; index < entries.size(); ++index) {
-        bool first = index == 0;
-        html.open("tr", {{"class", classes}, {"id", target, first}, {"data-date", std::string(date), first}});
-        if (first) {
-            dateCell(html, context, date, rows);
-            weekdayAndPlanCells(html, context, date, rows);
-        }
-        entryCells(html, context, *entries[index]);
-        html.close();
-    }
-    html.open("tr", {{"class", classes + " add-row"}});
-    quickAddCell(html, context, date, true);
+    html.open("div", {{"class", entries.empty() ? "add-row is-only-row" : "add-row"}});
+    quickAddControls(html, date, !entries.empty(), context.readOnly);
+    html.close();
+    html.close();
     html.close();
 }
 
@@ -294,15 +274,22 @@ std::string renderMonthTable(const MonthTableContext& context, const std::vector
                              bool compact) {
     HtmlBuilder html;
     if (!compact) {
-        html.open("thead").open("tr");
-        for (std::string_view heading : HEADINGS) {
-            html.element("th", {{"scope", "col"}}, heading);
+        html.open("div", {{"class", "day-head"}});
+        html.open("div", {{"class", "day-fixed"}});
+        for (std::string_view heading : DAY_HEADINGS) {
+            html.element("span", {}, heading);
         }
-        html.element("th", {{"scope", "col"}, {"aria-label", "Löschen"}}, "");
-        html.close().close();
+        html.close();
+        html.open("div", {{"class", "entry-row"}});
+        for (std::string_view heading : ENTRY_HEADINGS) {
+            html.element("span", {}, heading);
+        }
+        html.element("span", {}, "");
+        html.close();
+        html.close();
     }
     for (const std::string& date : dates) {
-        html.open("tbody", {{"id", dateRowsId(date)}});
+        html.open("div", {{"class", "day-slot"}, {"id", dateRowsId(date)}});
         if (compact) {
             writeCompactDayRow(html, context, date);
         } else {

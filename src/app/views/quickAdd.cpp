@@ -8,12 +8,23 @@ namespace taktwerk {
 
 namespace {
 
+// A menu button and its list, shown above everything else when opened (a popover:
+// a click outside or Escape closes it).
 template <std::size_t N>
-void quickAddMenu(HtmlBuilder& html, std::string_view date, std::string_view label,
+void quickAddMenu(HtmlBuilder& html, std::string_view date, std::string_view menu, std::string_view label,
                   const std::array<std::string_view, N>& kinds, bool readOnly) {
-    html.open("details", {{"class", "quick-menu"}});
-    html.element("summary", {}, label);
-    html.open("div", {{"class", "quick-menu-list"}, {"role", "menu"}, {"aria-label", std::string(label)}});
+    std::string id = "menu-" + std::string(menu) + "-" + std::string(date);
+    html.element("button",
+                 {{"type", "button"},
+                  {"class", "menu-button small"},
+                  {"popovertarget", id},
+                  {"aria-haspopup", "menu"}},
+                 label);
+    html.open("div", {{"class", "quick-menu-list"},
+                      {"id", id},
+                      {"popover", "auto"},
+                      {"role", "menu"},
+                      {"aria-label", std::string(label)}});
     for (std::string_view kind : kinds) {
         html.element("button",
                      {{"type", "button"},
@@ -24,7 +35,7 @@ void quickAddMenu(HtmlBuilder& html, std::string_view date, std::string_view lab
                       flagAttribute("disabled", readOnly)},
                      kind);
     }
-    html.close().close();
+    html.close();
 }
 
 } // namespace
@@ -40,8 +51,8 @@ void quickAddControls(HtmlBuilder& html, std::string_view date, bool dayHasEntri
                   {"data-assignment", std::string(SCHOOL_ASSISTANCE)},
                   flagAttribute("disabled", readOnly)},
                  prefix + " Assistenz");
-    quickAddMenu(html, date, "+ Abwesenheit", ABSENCE_MENU_ASSIGNMENTS, readOnly);
-    quickAddMenu(html, date, "+ Weitere Tätigkeit", WORK_MENU_ASSIGNMENTS, readOnly);
+    quickAddMenu(html, date, "absence", "+ Abwesenheit", ABSENCE_MENU_ASSIGNMENTS, readOnly);
+    quickAddMenu(html, date, "work", "+ Weitere Tätigkeit", WORK_MENU_ASSIGNMENTS, readOnly);
     html.close();
 }
 

@@ -9,7 +9,8 @@
 namespace taktwerk {
 
 // `dayHasEntries` makes the primary button "+ weiterer Assistenz". While `readOnly`
-// the buttons and menu items are disabled; the menus can still be opened.
+// the buttons and menu items are disabled; the menus can still be opened. The menus
+// carry the ids "menu-absence-<date>" and "menu-work-<date>".
 void quickAddControls(HtmlBuilder& html, std::string_view date, bool dayHasEntries, bool readOnly);
 
 } // namespace taktwerk
