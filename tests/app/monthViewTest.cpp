@@ -238,8 +238,11 @@ TEST(MonthMessages, WarningsWithTheirButtonsAndTheWorksAgreementGroup) {
         "15.10.2026, "
         "16.10.2026, 19.10.2026.",
         "BV: 14.10.2026: Zeit außerhalb des regelmäßigen Rahmens 06:00-19:00.",
+        "2.10.2026: unbekannte Zuordnung <img src=x onerror=alert(1)>.",
     };
     std::string html = renderMonthMessages(messages);
+    EXPECT_EQ(html.find("<img"), std::string::npos) << "texts from the record stay text";
+    EXPECT_NE(html.find("unbekannte Zuordnung &lt;img src=x onerror=alert(1)&gt;."), std::string::npos);
     std::string text = textOf(html);
     EXPECT_NE(text.find("1.10.2026: Planzeit vorhanden, aber kein Eintrag. zum Tag"), std::string::npos);
     EXPECT_NE(text.find("Hinweise Betriebsvereinbarung: 2"), std::string::npos);
