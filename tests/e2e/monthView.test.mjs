@@ -253,6 +253,21 @@ test('suggestions fill the open months and keep a manual entry', async () => {
     assert.equal(await rows('2026-10-06').locator('.badge').textContent(), 'aus Stundenplan');
 });
 
+test('paid-out plus hours are stored as a number of at least zero and reduce the balance', async () => {
+    const tile = (label) => page.locator('#monthSummary .metric', { hasText: label }).locator('.metric-value');
+    await page.fill('#paidPlusHours', '-3');
+    await page.waitForFunction(() => document.getElementById('paidPlusHours').value === '0');
+    const balance = await tile('Saldo').textContent();
+    await page.fill('#paidPlusHours', '2.5');
+    await settle();
+    await showMonth('november');
+    await showMonth('oktober');
+    assert.equal(await tile('ausbezahlt').textContent(), '2,50 h');
+    const hours = (text) => Number(text.replace(' h', '').replace('.', '').replace(',', '.'));
+    assert.equal(Math.round((hours(balance) - hours(await tile('Saldo').textContent())) * 100) / 100, 2.5);
+    assert.equal(await page.inputValue('#paidPlusHours'), '2.5');
+});
+
 test('compact mode, the relevant-days filter and a jump to a day', async () => {
     await act(() => page.check('#monthCompactMode'));
     assert.equal(await page.locator('#entriesTable.is-compact .day-card').count(), 31);
