@@ -128,6 +128,8 @@ ActionRegistry applicationActions() {
     registerAuthActions(registry);
     registerMonthActions(registry);
     registerSuggestionActions(registry);
+    registerScheduleActions(registry);
+    registerSettingsActions(registry);
     return registry;
 }
 

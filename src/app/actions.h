@@ -60,6 +60,13 @@ void registerMonthActions(ActionRegistry& registry);
 // applyBvVacationMonth.
 void registerSuggestionActions(ActionRegistry& registry);
 
+// The timetable view: the certificate end time, schedule periods and the pupils'
+// week templates.
+void registerScheduleActions(ActionRegistry& registry);
+
+// The master data view: profile fields, working weekdays, pupils, contract periods.
+void registerSettingsActions(ActionRegistry& registry);
+
 // Every action of the application.
 ActionRegistry applicationActions();
 

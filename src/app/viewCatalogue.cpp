@@ -1,6 +1,8 @@
 #include "app/viewCatalogue.h"
 
 #include "app/views/monthView.h"
+#include "app/views/scheduleView.h"
+#include "app/views/settingsView.h"
 
 namespace taktwerk {
 
@@ -8,8 +10,8 @@ const std::array<ViewInfo, 8> VIEWS{{
     {"dashboard", "dashboardView", "navDashboard", "Übersicht", nullptr},
     {"month", "monthView", "navMonth", "Monat", renderMonth},
     {"warnings", "warningsView", "warningsNav", "Warnungen", nullptr},
-    {"schedule", "scheduleView", "navSchedule", "Stundenplan", nullptr},
-    {"settings", "settingsView", "navSettings", "Stammdaten", nullptr},
+    {"schedule", "scheduleView", "navSchedule", "Stundenplan", renderSchedule},
+    {"settings", "settingsView", "navSettings", "Stammdaten", renderSettings},
     {"export", "exportView", "navExport", "Export", nullptr},
     {"help", "helpView", "navHelp", "Hilfe", nullptr},
     {"info", "infoView", "navInfo", "Info & Rechtliches", nullptr},

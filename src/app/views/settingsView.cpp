@@ -1,0 +1,7 @@
+#include "app/views/settingsView.h"
+
+namespace taktwerk {
+
+void renderSettings(Controller&, Answer&) {}
+
+} // namespace taktwerk
