@@ -16,6 +16,7 @@
 #include "calculations/month.h"
 #include "calculations/overview.h"
 #include "calculations/recordAccess.h"
+#include "calculations/rules/forecast.h"
 #include "calculations/rules/suggestions.h"
 #include "calculations/rules/vacationRules.h"
 #include "calculations/rules/warningSeverity.h"
@@ -327,6 +328,17 @@ Json runSuggest(const Arguments& arguments) {
     return result;
 }
 
+// forecast --state FILE [--today D]
+Json runForecast(const Arguments& arguments) {
+    arguments.expectOnly({"state", "today"});
+    Json state = loadState(arguments);
+    SchoolYearForecast forecast = forecastSchoolYear(state, arguments.today());
+    Json result = Json::object();
+    result["lastRunningBalance"] = forecast.lastRunningBalance;
+    result["plannedBalance"] = forecast.plannedBalance;
+    return result;
+}
+
 // normalize --state FILE
 Json runNormalize(const Arguments& arguments) {
     return loadState(arguments);
@@ -361,6 +373,10 @@ const std::vector<Command> COMMANDS{
      "Einträge nach Stundenplan und Betriebsvereinbarung vorschlagen",
      runSuggest,
      {"overwrite", "no-vacation", "no-school-assistance"}},
+    {"forecast",
+     "forecast --state DATEI [--today D]  Saldo am Schuljahresende, wenn ab morgen nach Stundenplan "
+     "gearbeitet wird",
+     runForecast},
 };
 
 void printHelp(std::ostream& out) {

@@ -1,5 +1,5 @@
 // End-to-end tests of the accounting commands of taktwerk-calc (month, overview,
-// vacation-status, warnings, suggest) on a small school year.
+// vacation-status, warnings, suggest, forecast) on a small school year.
 #include "calculations/json.h"
 
 #include <cstdio>
@@ -234,6 +234,26 @@ TEST(AccountingCommands, SuggestRefusesWhatItDoesNotKnow) {
     }
     AccountingRun help = runCalc("--help");
     EXPECT_NE(help.out.find("suggest --state DATEI"), std::string::npos);
+}
+
+TEST(AccountingCommands, ForecastCountsTheRestOfTheYearAsWorked) {
+    AccountingRun overview = runCalc("overview " + STATE + " --today 2026-09-02");
+    AccountingRun run = runCalc("forecast " + STATE + " --today 2026-09-02");
+    ASSERT_EQ(run.status, 0) << run.err;
+    Json forecast = Json::parse(run.out);
+    EXPECT_EQ(forecast["lastRunningBalance"], Json::parse(overview.out).back()["cumulativeSaldo"]);
+    // From 3 September on every school day is worked as planned and the leave taken:
+    // the year ends far above the balance that counts those days as not worked.
+    EXPECT_GT(forecast["plannedBalance"].get<double>(), forecast["lastRunningBalance"].get<double>() + 500);
+
+    AccountingRun yearOver = runCalc("forecast " + STATE + " --today 2027-12-31");
+    ASSERT_EQ(yearOver.status, 0) << yearOver.err;
+    Json after = Json::parse(yearOver.out);
+    EXPECT_EQ(after["plannedBalance"], after["lastRunningBalance"]) << "no date left to plan";
+
+    AccountingRun wrong = runCalc("forecast " + STATE + " --month september");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("Unbekannte Option: --month"), std::string::npos) << wrong.err;
 }
 
 } // namespace
