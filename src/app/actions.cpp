@@ -2,7 +2,9 @@
 
 #include "app/controller.h"
 #include "app/viewCatalogue.h"
+#include "app/views/monthTable.h"
 #include "calculations/catalogues.h"
+#include "calculations/dates.h"
 #include "security/systemNotices.h"
 
 #include <algorithm>
@@ -69,6 +71,28 @@ void registerControllerActions(ActionRegistry& registry) {
             return Failure{"Unbekannter Monat: " + printableName(*key) + "."};
         }
         controller.selectMonth(*key);
+        return {};
+    });
+    // A month link of the dashboard's year table and "öffnen" of a month warning:
+    // the month becomes active and the month view shows it, scrolled to `date` if given.
+    registry.add("openMonth", [](Controller& controller, const ActionRequest& request) -> Status {
+        auto key = request.argument("monthKey");
+        if (!key) {
+            return missingArgument("monthKey");
+        }
+        if (monthIndex(*key) < 0) {
+            return Failure{"Unbekannter Monat: " + printableName(*key) + "."};
+        }
+        auto date = request.argument("date");
+        if (date && !date->empty() && !isValidIsoDate(*date)) {
+            return Failure{"Ungültiges Datum: " + printableName(*date) + "."};
+        }
+        controller.viewState().activeMonth = std::string(*key);
+        controller.populateSelectors();
+        controller.switchView("month");
+        if (date && !date->empty() && controller.viewState().activeView == "month") {
+            controller.addEffect(highlightEffect(dateTargetId(*date)));
+        }
         return {};
     });
     registry.add("acknowledgeSystemNotice",

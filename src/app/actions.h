@@ -43,7 +43,7 @@ class ActionRegistry {
 // The failure of a request that lacks an argument the action needs.
 Failure missingArgument(std::string_view name);
 
-// init (page start), switchView, selectMonth, acknowledgeSystemNotice,
+// init (page start), switchView, selectMonth, openMonth, acknowledgeSystemNotice,
 // leaveNoticeCompletion, setWarningFilter, and the view settings: dashboardBvPanel,
 // dashboardYearPanel, overviewDetails, monthRelevantOnly, monthCompactMode, monthTab.
 void registerControllerActions(ActionRegistry& registry);
@@ -57,7 +57,7 @@ void registerAuthActions(ActionRegistry& registry);
 void registerMonthActions(ActionRegistry& registry);
 
 // The suggestion commands: generateSuggestions, generateSchoolAssistance,
-// applyBvVacationMonth.
+// applyBvVacation (also as applyBvVacationMonth, the month view's name).
 void registerSuggestionActions(ActionRegistry& registry);
 
 // The timetable view: the certificate end time, schedule periods and the pupils'

@@ -8,9 +8,11 @@
 #include "app/viewCatalogue.h"
 #include "app/views/authOverlay.h"
 #include "app/views/warningsView.h"
+#include "app/warningCollection.h"
 #include "security/statePersistence.h"
 #include "security/systemNotices.h"
 
+#include <iterator>
 #include <utility>
 
 namespace taktwerk {
@@ -263,11 +265,23 @@ bool Controller::hasOpenNotices() {
 
 const std::vector<WarningItem>& Controller::collectWarningItems() {
     Json record = readNoticeRecord();
-    std::string stamp = record.dump(-1, ' ', false, Json::error_handler_t::replace);
+    // Warnings about days without entries depend on the date: a new day is a new stamp.
+    std::string today = localIsoDate(m_clock.now());
+    std::string stamp = today + record.dump(-1, ' ', false, Json::error_handler_t::replace);
     if (m_warningCache.revision == m_view.dataRevision && m_warningCache.stamp == stamp) {
         return m_warningCache.items;
     }
-    m_warningCache.items = systemNoticeItems(record);
+    std::vector<WarningItem> items = systemNoticeItems(record);
+    if (m_state) {
+        StateWarnings collected = collectStateWarnings(*m_state, today);
+        if (collected.prunedAcknowledgements) {
+            (*m_state)["warningAcknowledgements"] = std::move(*collected.prunedAcknowledgements);
+            requestSave();
+        }
+        items.insert(items.end(), std::make_move_iterator(collected.items.begin()),
+                     std::make_move_iterator(collected.items.end()));
+    }
+    m_warningCache.items = std::move(items);
     m_warningCache.revision = m_view.dataRevision;
     m_warningCache.stamp = std::move(stamp);
     return m_warningCache.items;

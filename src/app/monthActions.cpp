@@ -10,6 +10,7 @@
 #include "app/month/monthSettings.h"
 #include "app/views/monthTable.h"
 #include "app/views/monthView.h"
+#include "calculations/accountingContext.h"
 #include "calculations/catalogues.h"
 #include "calculations/dates.h"
 #include "calculations/month.h"
@@ -19,6 +20,8 @@
 #include "state/uuid.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 namespace taktwerk {
 
@@ -210,23 +213,43 @@ Status paidPlusHoursAction(Controller& controller, const ActionRequest& request)
     return {};
 }
 
+// The month a key "{start year}|{month key}|{warning}" names, when it is one of
+// the school year's months.
+std::optional<std::string> monthOfAcknowledgementKey(const Json& state, std::string_view key) {
+    std::size_t first = key.find('|');
+    std::size_t second = first == std::string_view::npos ? first : key.find('|', first + 1);
+    if (second == std::string_view::npos ||
+        key.substr(0, first) != std::to_string(schoolYearStartOf(state))) {
+        return std::nullopt;
+    }
+    std::string_view monthKey = key.substr(first + 1, second - first - 1);
+    if (monthIndex(monthKey) < 0) {
+        return std::nullopt;
+    }
+    return std::string(monthKey);
+}
+
+// "gesehen" of the month view and of the warnings page: the key must belong to a
+// notice the month shows now, so that no arbitrary key lands in the record.
 Status acknowledgeWarningAction(Controller& controller, const ActionRequest& request) {
     auto key = request.argument("key");
     if (!key) {
         return missingArgument("key");
     }
     const Json& state = controller.state();
-    const std::string& monthKey = controller.viewState().activeMonth;
     auto now = controller.clock().now();
-    Json month = computeMonth(state, monthKey, localIsoDate(now));
+    std::optional<std::string> monthKey = monthOfAcknowledgementKey(state, *key);
     bool current = false;
-    for (const Json& warning : listMember(month, "warnings")) {
-        current = current ||
-                  (isAcknowledgableWarning(warning) &&
-                   warningAcknowledgementKey(schoolYearStartOf(state), monthKey, textOf(warning)) == *key);
+    if (monthKey) {
+        AccountingContext context(state);
+        for (const std::string& warning : computeMonthWarnings(context, *monthKey, localIsoDate(now))) {
+            current =
+                current || (isAcknowledgableWarning(warning) &&
+                            warningAcknowledgementKey(schoolYearStartOf(state), *monthKey, warning) == *key);
+        }
     }
     if (!current) {
-        return Failure{"Dieser Hinweis liegt im gewählten Monat nicht vor."};
+        return Failure{"Dieser Hinweis liegt nicht mehr vor."};
     }
     Json& acknowledgements = controller.state()["warningAcknowledgements"];
     if (!acknowledgements.is_object()) {

@@ -58,13 +58,16 @@ void registerSuggestionActions(ActionRegistry& registry) {
     registry.add("generateSuggestions", suggestionRun(SuggestionOptions{}, " Einträge ergänzt"));
     registry.add("generateSchoolAssistance",
                  suggestionRun(SuggestionOptions{false, false, true}, " Schulassistenz-Einträge ergänzt"));
-    registry.add("applyBvVacationMonth", [](Controller& controller, const ActionRequest&) -> Status {
+    // The dashboard, the warnings page and the month view all enter the whole year's missing leave.
+    ActionHandler applyBvVacation = [](Controller& controller, const ActionRequest&) -> Status {
         MissingVacationEntries result = applyMissingBvVacationEntries(controller.state(), newId);
         finishSuggestions(controller, std::move(result.state), result.dates,
                           std::to_string(result.created) +
                               " Urlaubstage nach Betriebsvereinbarung eingetragen");
         return {};
-    });
+    };
+    registry.add("applyBvVacation", applyBvVacation);
+    registry.add("applyBvVacationMonth", applyBvVacation);
 }
 
 } // namespace taktwerk

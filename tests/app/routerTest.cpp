@@ -175,7 +175,7 @@ TEST_F(ControllerFixture, MonthRequestsOutsideTheMonthOrTheCatalogueChangeNothin
          R"({"action":"entryTime","args":{"entryId":"gibt-es-nicht","field":"from"},"value":"08:00","partner":"09:00"})",
          200, ""},
         {"an unknown notice", R"({"action":"acknowledgeWarning","args":{"key":"2026|september|erfunden"}})",
-         400, "Dieser Hinweis liegt im gewählten Monat nicht vor."},
+         400, "Dieser Hinweis liegt nicht mehr vor."},
     };
     for (const Case& c : cases) {
         RoutedAnswer routed = router.runAction(c.body);

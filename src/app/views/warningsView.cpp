@@ -2,9 +2,11 @@
 
 #include "app/htmlBuilder.h"
 #include "app/navigation.h"
+#include "calculations/formatting.h"
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 namespace taktwerk {
 
@@ -87,27 +89,58 @@ std::string cardTitle(const WarningItem& item) {
     return item.isBv ? "Betriebsvereinbarung" : "Warnung";
 }
 
+std::string cardMeta(const WarningItem& item) {
+    return item.date.empty() ? item.monthLabel : item.monthLabel + " · " + formatDate(item.date);
+}
+
+void actionButton(HtmlBuilder& html, std::vector<HtmlAttribute> attributes, std::string_view label) {
+    attributes.insert(attributes.begin(), {"type", "button"});
+    html.element("button", attributes, label);
+}
+
+// "öffnen" for configuration and month items, "eintragen" for missing works-agreement
+// leave, "gesehen" for a notice that can be confirmed.
+void itemActions(HtmlBuilder& html, const WarningItem& item) {
+    html.open("div", {{"class", "warning-card-actions"}});
+    if (!item.systemNoticeId.empty()) {
+        actionButton(html,
+                     {{"class", "primary"},
+                      {"data-action", "acknowledgeSystemNotice"},
+                      {"data-notice-id", item.systemNoticeId}},
+                     "Gesehen");
+    } else if (!item.targetView.empty()) {
+        actionButton(html, {{"data-action", "switchView"}, {"data-view", item.targetView}}, "öffnen");
+    } else {
+        actionButton(html,
+                     {{"data-action", "openMonth"},
+                      {"data-month-key", item.monthKey},
+                      {"data-date", item.date, !item.date.empty()}},
+                     "öffnen");
+    }
+    if (item.warning.find("nach Betriebsvereinbarung erwartet") != std::string::npos) {
+        actionButton(html, {{"data-action", "applyBvVacation"}}, "eintragen");
+    }
+    if (!item.acknowledgementKey.empty()) {
+        actionButton(html, {{"data-action", "acknowledgeWarning"}, {"data-key", item.acknowledgementKey}},
+                     "gesehen");
+    }
+    html.close();
+}
+
 void card(HtmlBuilder& html, const WarningItem& item) {
     html.open("article", {{"class", "warning-card severity-" + item.severity}, {"data-item-id", item.id}});
     html.open("header", {{"class", "warning-card-head"}});
     html.element("strong", {{"class", "warning-card-title"}}, cardTitle(item));
-    html.element("span", {{"class", "warning-card-meta"}}, item.monthLabel);
+    html.element("span", {{"class", "warning-card-meta"}}, cardMeta(item));
     html.close();
     if (!item.systemNoticeId.empty()) {
         for (const std::string& line : item.systemNoticeText) {
             html.element("p", {}, line);
         }
-        html.open("div", {{"class", "warning-card-actions"}});
-        html.element("button",
-                     {{"type", "button"},
-                      {"class", "primary"},
-                      {"data-action", "acknowledgeSystemNotice"},
-                      {"data-notice-id", item.systemNoticeId}},
-                     "Gesehen");
-        html.close();
     } else {
         html.element("p", {}, item.compact);
     }
+    itemActions(html, item);
     html.close();
 }
 
