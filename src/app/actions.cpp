@@ -126,6 +126,8 @@ void registerControllerActions(ActionRegistry& registry) {
                  recordFlag([](ViewState& view, bool open) { view.dashboardBvOpen = open; }, false));
     registry.add("dashboardYearPanel",
                  recordFlag([](ViewState& view, bool open) { view.dashboardYearOpen = open; }, false));
+    registry.add("warningsSeenPanel",
+                 recordFlag([](ViewState& view, bool open) { view.warningsSeenOpen = open; }, false));
     registry.add("overviewDetails",
                  recordFlag([](ViewState& view, bool on) { view.overviewDetailsVisible = on; }, true));
     registry.add("monthRelevantOnly",

@@ -45,7 +45,7 @@ Failure missingArgument(std::string_view name);
 
 // init (page start), switchView, selectMonth, openMonth, acknowledgeSystemNotice,
 // leaveNoticeCompletion, setWarningFilter, and the view settings: dashboardBvPanel,
-// dashboardYearPanel, overviewDetails, monthRelevantOnly, monthCompactMode, monthTab.
+// dashboardYearPanel, warningsSeenPanel, overviewDetails, monthRelevantOnly, monthCompactMode, monthTab.
 void registerControllerActions(ActionRegistry& registry);
 
 // The authentication overlay: authSubmit, showRecoveryKeyAuth,
@@ -53,7 +53,8 @@ void registerControllerActions(ActionRegistry& registry);
 void registerAuthActions(ActionRegistry& registry);
 
 // The month view: addEntry, entryField, entryTime, deleteEntry, monthClosed,
-// paidPlusHours, acknowledgeWarning, jumpToDate, editDayDetails, monthBvGroup.
+// paidPlusHours, acknowledgeWarning, unacknowledgeWarning, jumpToDate, editDayDetails,
+// monthBvGroup.
 void registerMonthActions(ActionRegistry& registry);
 
 // The suggestion commands: generateSuggestions, generateSchoolAssistance,

@@ -241,7 +241,8 @@ void Controller::setWarningFilter(std::string_view filter) {
 }
 
 void Controller::renderWarningsView(const std::vector<WarningItem>& items) {
-    renderWarningsPage(items, WarningsPageState{m_view.warningFilter, m_noticeCompletionPending}, m_answer);
+    WarningsPageState page{m_view.warningFilter, m_noticeCompletionPending, m_view.warningsSeenOpen};
+    renderWarningsPage(items, acknowledgedWarningItems(), page, m_answer);
 }
 
 void Controller::noteSaved(std::chrono::system_clock::time_point writtenAt) {
@@ -272,6 +273,7 @@ const std::vector<WarningItem>& Controller::collectWarningItems() {
         return m_warningCache.items;
     }
     std::vector<WarningItem> items = systemNoticeItems(record);
+    std::vector<WarningItem> acknowledged;
     if (m_state) {
         StateWarnings collected = collectStateWarnings(*m_state, today);
         if (collected.prunedAcknowledgements) {
@@ -280,11 +282,18 @@ const std::vector<WarningItem>& Controller::collectWarningItems() {
         }
         items.insert(items.end(), std::make_move_iterator(collected.items.begin()),
                      std::make_move_iterator(collected.items.end()));
+        acknowledged = std::move(collected.acknowledgedItems);
     }
     m_warningCache.items = std::move(items);
+    m_warningCache.acknowledged = std::move(acknowledged);
     m_warningCache.revision = m_view.dataRevision;
     m_warningCache.stamp = std::move(stamp);
     return m_warningCache.items;
+}
+
+const std::vector<WarningItem>& Controller::acknowledgedWarningItems() {
+    collectWarningItems();
+    return m_warningCache.acknowledged;
 }
 
 void Controller::shutdown() {

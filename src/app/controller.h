@@ -98,6 +98,8 @@ class Controller {
 
     // The warning items of the current revision (cached).
     const std::vector<WarningItem>& collectWarningItems();
+    // The notices marked as seen that are still produced, collected with the items.
+    const std::vector<WarningItem>& acknowledgedWarningItems();
     bool hasOpenNotices();
 
     bool hasState() const { return m_state.has_value(); }
@@ -129,6 +131,7 @@ class Controller {
         long long revision = -1;
         std::string stamp; // the notice record as JSON text
         std::vector<WarningItem> items;
+        std::vector<WarningItem> acknowledged;
     };
 
     Json readNoticeRecord();

@@ -261,6 +261,22 @@ Status acknowledgeWarningAction(Controller& controller, const ActionRequest& req
     return {};
 }
 
+// "wieder anzeigen": a notice marked as seen by mistake becomes an open point again.
+Status unacknowledgeWarningAction(Controller& controller, const ActionRequest& request) {
+    auto key = request.argument("key");
+    if (!key) {
+        return missingArgument("key");
+    }
+    Json& acknowledgements = controller.state()["warningAcknowledgements"];
+    if (!acknowledgements.is_object() || !acknowledgements.contains(*key)) {
+        return Failure{"Dieser Hinweis ist nicht als gesehen markiert."};
+    }
+    acknowledgements.erase(std::string(*key));
+    controller.requestSave();
+    controller.render();
+    return {};
+}
+
 Status jumpToDateAction(Controller& controller, const ActionRequest& request) {
     auto date = request.argument("date");
     if (!date) {
@@ -292,6 +308,7 @@ void registerMonthActions(ActionRegistry& registry) {
     registry.add("monthClosed", monthClosedAction);
     registry.add("paidPlusHours", paidPlusHoursAction);
     registry.add("acknowledgeWarning", acknowledgeWarningAction);
+    registry.add("unacknowledgeWarning", unacknowledgeWarningAction);
     registry.add("jumpToDate", jumpToDateAction);
     registry.add("editDayDetails", editDayDetailsAction);
     registry.add("monthBvGroup", [](Controller& controller, const ActionRequest& request) -> Status {

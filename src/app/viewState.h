@@ -27,6 +27,7 @@ struct ViewState {
     bool dashboardYearOpen = false;
     bool overviewDetailsVisible = false;
     std::string warningFilter = "all"; // "all", "error", "warning", "notice", "config"
+    bool warningsSeenOpen = false;     // the warnings page's list of notices marked as seen is open
     std::string activeHelpTab = "setup";
     std::string activeHelpSearch;
     std::string activeInfoTab = "about";

@@ -102,9 +102,15 @@ StateWarnings collectStateWarnings(const Json& state, std::string_view today) {
     for (std::size_t index = 0; index < MONTH_SEQUENCE.size(); ++index) {
         const MonthRow& month = MONTH_SEQUENCE[index];
         std::string label = std::string(month.label) + " " + std::to_string(startYear + month.yearOffset);
-        for (const std::string& warning :
-             filterAcknowledgedWarnings(startYear, month.key, groups[index].warnings, pruned)) {
-            result.items.push_back(monthWarningItem(startYear, month.key, label, warning));
+        const std::vector<std::string>& warnings = groups[index].warnings;
+        std::vector<std::string> open = filterAcknowledgedWarnings(startYear, month.key, warnings, pruned);
+        // The open warnings are the month's warnings with the acknowledged ones taken out, order kept.
+        std::size_t nextOpen = 0;
+        for (const std::string& warning : warnings) {
+            bool isOpen = nextOpen < open.size() && open[nextOpen] == warning;
+            nextOpen += isOpen ? 1 : 0;
+            (isOpen ? result.items : result.acknowledgedItems)
+                .push_back(monthWarningItem(startYear, month.key, label, warning));
         }
     }
     return result;

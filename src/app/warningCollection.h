@@ -24,6 +24,8 @@ WarningItem monthWarningItem(int startYear, std::string_view monthKey, std::stri
 
 struct StateWarnings {
     std::vector<WarningItem> items; // configuration items, then month items in month order
+    // The notices the user has marked as seen that the months still produce, in month order.
+    std::vector<WarningItem> acknowledgedItems;
     // The acknowledgements without the keys of this school year that no current
     // notice produces; set only when that differs from what the record holds.
     std::optional<Json> prunedAcknowledgements;

@@ -144,9 +144,22 @@ TEST_F(ControllerFixture, WarningsPageConfirmsNoticesOfAnyMonthAndOpensTheirDay)
     RoutedAnswer confirmed = router.runAction(body.dump());
     ASSERT_EQ(confirmed.httpStatus, 200) << confirmed.answer.status().value_or("");
     EXPECT_TRUE(controller.state()["warningAcknowledgements"].contains(OUTSIDE_HOURS_KEY));
-    EXPECT_EQ(confirmed.answer.regions().at("warningsPage").find("14.9.2026: Zeit außerhalb"),
-              std::string::npos);
+    const std::string card = "data-item-id=\"september-" + OUTSIDE_HOURS + "\"";
+    EXPECT_EQ(confirmed.answer.regions().at("warningsPage").find(card), std::string::npos);
     EXPECT_EQ(std::stoi(confirmed.answer.regions().at("warningsNavCount")), std::stoi(countBefore) - 1);
+
+    // Marked as seen by mistake: listed apart and shown again on request.
+    const std::string& seen = confirmed.answer.regions().at("warningsPage");
+    EXPECT_NE(seen.find("Als gesehen markierte Hinweise (1)"), std::string::npos);
+    body = {{"action", "unacknowledgeWarning"}, {"args", {{"key", OUTSIDE_HOURS_KEY}}}};
+    RoutedAnswer reopened = router.runAction(body.dump());
+    ASSERT_EQ(reopened.httpStatus, 200);
+    EXPECT_FALSE(controller.state()["warningAcknowledgements"].contains(OUTSIDE_HOURS_KEY));
+    EXPECT_EQ(reopened.answer.regions().at("warningsNavCount"), countBefore);
+    EXPECT_EQ(reopened.answer.regions().at("warningsPage").find("Als gesehen markierte"), std::string::npos);
+    EXPECT_NE(reopened.answer.regions().at("warningsPage").find(card), std::string::npos);
+    EXPECT_EQ(router.runAction(body.dump()).answer.status(),
+              "Dieser Hinweis ist nicht als gesehen markiert.");
 
     // "öffnen" of a month item: the month becomes active and its day is highlighted.
     RoutedAnswer opened =

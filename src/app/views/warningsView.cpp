@@ -144,6 +144,26 @@ void card(HtmlBuilder& html, const WarningItem& item) {
     html.close();
 }
 
+// The notices marked as seen, in a panel closed at first; each can be shown again.
+void seenNotices(HtmlBuilder& html, const std::vector<WarningItem>& acknowledged, bool open) {
+    html.open("details", {{"class", "seen-notices collapsible"},
+                          {"data-action", "warningsSeenPanel"},
+                          flagAttribute("open", open)});
+    html.element("summary", {},
+                 "Als gesehen markierte Hinweise (" + std::to_string(acknowledged.size()) + ")");
+    html.open("ul", {{"class", "seen-list"}});
+    for (const WarningItem& item : acknowledged) {
+        html.open("li", {{"class", "seen-item"}});
+        html.element("span", {{"class", "warning-card-meta"}}, cardMeta(item));
+        html.element("span", {{"class", "seen-text"}}, item.compact);
+        actionButton(html, {{"data-action", "unacknowledgeWarning"}, {"data-key", item.acknowledgementKey}},
+                     "wieder anzeigen");
+        html.close();
+    }
+    html.close();
+    html.close();
+}
+
 } // namespace
 
 std::string warningsPageSummary(const std::vector<WarningItem>& items) {
@@ -155,8 +175,8 @@ std::string warningsPageSummary(const std::vector<WarningItem>& items) {
            std::to_string(counts.notices) + " Hinweise";
 }
 
-void renderWarningsPage(const std::vector<WarningItem>& items, const WarningsPageState& state,
-                        Answer& answer) {
+void renderWarningsPage(const std::vector<WarningItem>& items, const std::vector<WarningItem>& acknowledged,
+                        const WarningsPageState& state, Answer& answer) {
     answer.setRegion("warningsPageSummary", HtmlBuilder().text(warningsPageSummary(items)).str());
 
     HtmlBuilder html;
@@ -189,6 +209,9 @@ void renderWarningsPage(const std::vector<WarningItem>& items, const WarningsPag
         card(html, *item);
     }
     html.close();
+    if (!acknowledged.empty() && (state.filter == "all" || state.filter == "notice")) {
+        seenNotices(html, acknowledged, state.seenOpen);
+    }
     answer.setRegion("warningsPage", html.str());
 }
 

@@ -14,13 +14,15 @@ namespace taktwerk {
 struct WarningsPageState {
     std::string filter = "all";
     bool completionPending = false; // the last system notice was just confirmed
+    bool seenOpen = false;          // the list of notices marked as seen is open
 };
 
 // The summary text: "Alles OK" without items, else "{e} Fehler · {w} Warnungen · {n} Hinweise".
 std::string warningsPageSummary(const std::vector<WarningItem>& items);
 
-// Fills warningsPageSummary and warningsPage.
-void renderWarningsPage(const std::vector<WarningItem>& items, const WarningsPageState& state,
-                        Answer& answer);
+// Fills warningsPageSummary and warningsPage. `acknowledged` are the notices marked
+// as seen, listed apart (filters "all" and "notice") so that they can be shown again.
+void renderWarningsPage(const std::vector<WarningItem>& items, const std::vector<WarningItem>& acknowledged,
+                        const WarningsPageState& state, Answer& answer);
 
 } // namespace taktwerk
