@@ -264,7 +264,8 @@ bool Controller::hasOpenNotices() {
     return hasOpenSystemNotices(readNoticeRecord());
 }
 
-const std::vector<WarningItem>& Controller::collectWarningItems() {
+const std::vector<WarningItem>&
+Controller::collectWarningItems(const std::vector<MonthWarningGroup>* groups) {
     Json record = readNoticeRecord();
     // Warnings about days without entries depend on the date: a new day is a new stamp.
     std::string today = localIsoDate(m_clock.now());
@@ -275,7 +276,8 @@ const std::vector<WarningItem>& Controller::collectWarningItems() {
     std::vector<WarningItem> items = systemNoticeItems(record);
     std::vector<WarningItem> acknowledged;
     if (m_state) {
-        StateWarnings collected = collectStateWarnings(*m_state, today);
+        StateWarnings collected =
+            collectStateWarnings(*m_state, groups != nullptr ? *groups : monthWarningGroups(*m_state, today));
         if (collected.prunedAcknowledgements) {
             (*m_state)["warningAcknowledgements"] = std::move(*collected.prunedAcknowledgements);
             requestSave();
@@ -289,6 +291,14 @@ const std::vector<WarningItem>& Controller::collectWarningItems() {
     m_warningCache.revision = m_view.dataRevision;
     m_warningCache.stamp = std::move(stamp);
     return m_warningCache.items;
+}
+
+bool Controller::hasRecoveryData() {
+    if (m_store == nullptr) {
+        return false;
+    }
+    auto status = readAuthStatus(*m_store);
+    return status && (status.value().hasRecoveryKey || status.value().hasRecoveryQuestions);
 }
 
 const std::vector<WarningItem>& Controller::acknowledgedWarningItems() {

@@ -16,6 +16,7 @@
 #include "app/viewState.h"
 #include "app/warningItems.h"
 #include "calculations/json.h"
+#include "calculations/rules/warningSeverity.h"
 
 #include <chrono>
 #include <cstdint>
@@ -96,8 +97,12 @@ class Controller {
     // A write of the record finished: "Gespeichert HH:MM", unless locked meanwhile.
     void noteSaved(std::chrono::system_clock::time_point writtenAt);
 
-    // The warning items of the current revision (cached).
-    const std::vector<WarningItem>& collectWarningItems();
+    // The warning items of the current revision (cached). A caller that has just
+    // computed the month warnings of the current record hands them in.
+    const std::vector<WarningItem>&
+    collectWarningItems(const std::vector<MonthWarningGroup>* groups = nullptr);
+    // Whether the password metadata hold a recovery key or recovery questions.
+    bool hasRecoveryData();
     // The notices marked as seen that are still produced, collected with the items.
     const std::vector<WarningItem>& acknowledgedWarningItems();
     bool hasOpenNotices();

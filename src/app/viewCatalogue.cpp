@@ -1,5 +1,6 @@
 #include "app/viewCatalogue.h"
 
+#include "app/views/dashboardView.h"
 #include "app/views/monthView.h"
 #include "app/views/scheduleView.h"
 #include "app/views/settingsView.h"
@@ -7,7 +8,7 @@
 namespace taktwerk {
 
 const std::array<ViewInfo, 8> VIEWS{{
-    {"dashboard", "dashboardView", "navDashboard", "Übersicht", nullptr},
+    {"dashboard", "dashboardView", "navDashboard", "Übersicht", renderDashboard},
     {"month", "monthView", "navMonth", "Monat", renderMonth},
     {"warnings", "warningsView", "warningsNav", "Warnungen", nullptr},
     {"schedule", "scheduleView", "navSchedule", "Stundenplan", renderSchedule},

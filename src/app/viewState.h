@@ -16,6 +16,13 @@ struct TimeDraft {
     std::string to;
 };
 
+// A figure derived from the record, valid for one data revision and one day.
+struct ForecastCache {
+    long long revision = -1;
+    std::string today;
+    double balance = 0.0;
+};
+
 struct ViewState {
     std::string activeView = "dashboard";
     std::string activeMonth = "august";
@@ -33,6 +40,7 @@ struct ViewState {
     std::string activeInfoTab = "about";
     std::map<std::string, TimeDraft> entryTimeDrafts; // by entry id
     long long dataRevision = 0;                       // +1 with every save request
+    ForecastCache forecastCache;                      // the dashboard's planned year balance
     std::optional<TimerId> warningRefreshTimer;
 };
 

@@ -81,16 +81,31 @@ WarningItem monthWarningItem(int startYear, std::string_view monthKey, std::stri
     return item;
 }
 
-StateWarnings collectStateWarnings(const Json& state, std::string_view today) {
-    StateWarnings result;
-    result.items = configurationWarningItems(state);
-
-    int startYear = schoolYearStartOf(state);
+std::vector<MonthWarningGroup> monthWarningGroups(const Json& state, std::string_view today) {
     AccountingContext context(state);
     std::vector<MonthWarningGroup> groups;
     for (const MonthRow& month : MONTH_SEQUENCE) {
         groups.push_back({std::string(month.key), computeMonthWarnings(context, month.key, today)});
     }
+    return groups;
+}
+
+std::vector<MonthWarningGroup> monthWarningGroups(const Json& overviewRows) {
+    std::vector<MonthWarningGroup> groups;
+    for (const Json& row : overviewRows) {
+        MonthWarningGroup group{std::string(textMember(row, "key")), {}};
+        for (const Json& warning : listMember(row, "warnings")) {
+            group.warnings.emplace_back(textOf(warning));
+        }
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+StateWarnings collectStateWarnings(const Json& state, const std::vector<MonthWarningGroup>& groups) {
+    StateWarnings result;
+    result.items = configurationWarningItems(state);
+    int startYear = schoolYearStartOf(state);
 
     const Json& stored = memberOf(state, "warningAcknowledgements");
     Json acknowledgements = stored.is_object() ? stored : Json::object();
@@ -99,14 +114,18 @@ StateWarnings collectStateWarnings(const Json& state, std::string_view today) {
         result.prunedAcknowledgements = pruned;
     }
 
-    for (std::size_t index = 0; index < MONTH_SEQUENCE.size(); ++index) {
-        const MonthRow& month = MONTH_SEQUENCE[index];
+    for (const MonthWarningGroup& group : groups) {
+        int index = monthIndex(group.monthKey);
+        if (index < 0) {
+            continue;
+        }
+        const MonthRow& month = MONTH_SEQUENCE[static_cast<std::size_t>(index)];
         std::string label = std::string(month.label) + " " + std::to_string(startYear + month.yearOffset);
-        const std::vector<std::string>& warnings = groups[index].warnings;
-        std::vector<std::string> open = filterAcknowledgedWarnings(startYear, month.key, warnings, pruned);
+        std::vector<std::string> open =
+            filterAcknowledgedWarnings(startYear, month.key, group.warnings, pruned);
         // The open warnings are the month's warnings with the acknowledged ones taken out, order kept.
         std::size_t nextOpen = 0;
-        for (const std::string& warning : warnings) {
+        for (const std::string& warning : group.warnings) {
             bool isOpen = nextOpen < open.size() && open[nextOpen] == warning;
             nextOpen += isOpen ? 1 : 0;
             (isOpen ? result.items : result.acknowledgedItems)

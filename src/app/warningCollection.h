@@ -6,6 +6,7 @@
 
 #include "app/warningItems.h"
 #include "calculations/json.h"
+#include "calculations/rules/warningSeverity.h"
 
 #include <optional>
 #include <string_view>
@@ -31,7 +32,12 @@ struct StateWarnings {
     std::optional<Json> prunedAcknowledgements;
 };
 
-// Computes every month (a closed month gives its frozen warnings) as of `today`.
-StateWarnings collectStateWarnings(const Json& state, std::string_view today);
+// The warnings of every month as of `today` (a closed month gives its frozen list).
+std::vector<MonthWarningGroup> monthWarningGroups(const Json& state, std::string_view today);
+// The same taken from the overview's thirteen month results.
+std::vector<MonthWarningGroup> monthWarningGroups(const Json& overviewRows);
+
+// The items of the record and the month groups; acknowledged notices apart.
+StateWarnings collectStateWarnings(const Json& state, const std::vector<MonthWarningGroup>& groups);
 
 } // namespace taktwerk

@@ -102,7 +102,7 @@ std::optional<std::vector<ChildSlot>> childSlotsForDate(const Json& state, std::
             slots.push_back(std::move(slot));
         }
     }
-    std::stable_sort(slots.begin(), slots.end(), slotOrder);
+    orderChildSlots(slots);
     return slots;
 }
 
@@ -150,6 +150,12 @@ ResolvedSlot aggregateScheduleSlots(const std::vector<ChildSlot>& ordered) {
     return resolved;
 }
 
+} // namespace
+
+void orderChildSlots(std::vector<ChildSlot>& slots) {
+    std::stable_sort(slots.begin(), slots.end(), slotOrder);
+}
+
 std::vector<ScheduleConflict> findScheduleConflicts(const std::vector<ChildSlot>& ordered) {
     std::vector<ScheduleConflict> conflicts;
     for (std::size_t i = 0; i < ordered.size(); ++i) {
@@ -160,15 +166,15 @@ std::vector<ScheduleConflict> findScheduleConflicts(const std::vector<ChildSlot>
             int from = std::max(ordered[i].start, ordered[j].start);
             int to = std::min(ordered[i].end, ordered[j].end);
             if (to > from) {
-                conflicts.push_back(
-                    {minutesToTime(from), minutesToTime(to), {ordered[i].childName, ordered[j].childName}});
+                conflicts.push_back({minutesToTime(from),
+                                     minutesToTime(to),
+                                     {ordered[i].childName, ordered[j].childName},
+                                     {ordered[i].childId, ordered[j].childId}});
             }
         }
     }
     return conflicts;
 }
-
-} // namespace
 
 Json toJson(const ChildSlot& slot) {
     Json record = Json::object();

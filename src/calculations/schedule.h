@@ -47,6 +47,7 @@ struct ScheduleConflict {
     std::string from;
     std::string to;
     std::vector<std::string> children; // the two names, earlier-starting pupil first
+    std::vector<std::string> childIds; // the two children's ids, in the order of `children`
 };
 
 // Records with the members named as above.
@@ -65,6 +66,14 @@ double scheduleHoursForDate(const Json& state, std::string_view isoDate);
 
 // The overlaps between the pupils' school times on the date.
 std::vector<ScheduleConflict> scheduleConflictsForDate(const Json& state, std::string_view isoDate);
+
+// Orders the pupils' slots of one day by start, then end; equal slots keep their order.
+void orderChildSlots(std::vector<ChildSlot>& slots);
+
+// The overlaps between the slots of one day, taken in the order orderChildSlots
+// gives: for each slot and each later one that starts before its end, the overlap
+// when it is longer than zero. Lead and lag play no part.
+std::vector<ScheduleConflict> findScheduleConflicts(const std::vector<ChildSlot>& ordered);
 
 // The paid plan as merged intervals (each child slot widened by lead and lag); empty
 // without a resolved slot.

@@ -28,8 +28,11 @@ TEST_F(ApplicationFixture, BackgroundAnswersReachThePollInOrder) {
     application.setWakeHandler([&] { ++wakes; });
     Json init = post(R"({"action":"init"})");
     EXPECT_EQ(init["ok"], true);
-    application.withController(
-        [](Controller& controller) { controller.enterUnlocked(createDefaultState()); });
+    // The month view leaves the badge to the deferred refresh (the dashboard computes it itself).
+    application.withController([](Controller& controller) {
+        controller.viewState().activeView = "month";
+        controller.enterUnlocked(createDefaultState());
+    });
     std::uint64_t since = init["sequence"];
     EXPECT_EQ(wakes, 1) << "after an action the shell re-arms its timers";
 

@@ -64,7 +64,8 @@ TEST(WarningCollection, PeriodsWithoutStartAreConfigurationItems) {
 }
 
 TEST(WarningCollection, MonthWarningsBecomeCardsInMonthOrder) {
-    StateWarnings collected = collectStateWarnings(recordWithOpenPoints(), "2026-09-16");
+    StateWarnings collected = collectStateWarnings(recordWithOpenPoints(),
+                                                   monthWarningGroups(recordWithOpenPoints(), "2026-09-16"));
     EXPECT_FALSE(collected.prunedAcknowledgements.has_value()) << "nothing stored, nothing to prune";
 
     const WarningItem* early = findItem(collected.items, "september-" + OUTSIDE_HOURS);
@@ -111,7 +112,7 @@ TEST(WarningCollection, AcknowledgedNoticesAreLeftOutAndStaleKeysPruned) {
     record["warningAcknowledgements"] = {{OUTSIDE_HOURS_KEY, "2026-09-15T08:00:00.000Z"},
                                          {staleKey, "2026-09-02T08:00:00.000Z"},
                                          {otherYearKey, "2025-10-07T08:00:00.000Z"}};
-    StateWarnings collected = collectStateWarnings(record, "2026-09-16");
+    StateWarnings collected = collectStateWarnings(record, monthWarningGroups(record, "2026-09-16"));
     EXPECT_EQ(findItem(collected.items, "september-" + OUTSIDE_HOURS), nullptr);
     ASSERT_TRUE(collected.prunedAcknowledgements);
     EXPECT_TRUE(collected.prunedAcknowledgements->contains(OUTSIDE_HOURS_KEY));
@@ -119,7 +120,8 @@ TEST(WarningCollection, AcknowledgedNoticesAreLeftOutAndStaleKeysPruned) {
     EXPECT_FALSE(collected.prunedAcknowledgements->contains(staleKey)) << "no such notice any more";
 
     record["warningAcknowledgements"] = *collected.prunedAcknowledgements;
-    EXPECT_FALSE(collectStateWarnings(record, "2026-09-16").prunedAcknowledgements.has_value());
+    EXPECT_FALSE(collectStateWarnings(record, monthWarningGroups(record, "2026-09-16"))
+                     .prunedAcknowledgements.has_value());
 }
 
 TEST_F(ControllerFixture, WarningsPageConfirmsNoticesOfAnyMonthAndOpensTheirDay) {

@@ -57,11 +57,14 @@ Json plannedSchoolYearState(const Json& state, std::string_view today) {
     return worked;
 }
 
+double plannedSchoolYearBalance(const Json& state, std::string_view today) {
+    return lastRunningBalance(computeOverview(plannedSchoolYearState(state, today), today));
+}
+
 SchoolYearForecast forecastSchoolYear(const Json& state, std::string_view today) {
     SchoolYearForecast forecast;
     forecast.lastRunningBalance = lastRunningBalance(computeOverview(state, today));
-    forecast.plannedBalance =
-        lastRunningBalance(computeOverview(plannedSchoolYearState(state, today), today));
+    forecast.plannedBalance = plannedSchoolYearBalance(state, today);
     return forecast;
 }
 

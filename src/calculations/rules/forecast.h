@@ -22,6 +22,9 @@ struct SchoolYearForecast {
 // the entries up to today and the closed months stay as they are.
 Json plannedSchoolYearState(const Json& state, std::string_view today);
 
+// The last running balance of the planned copy's overview.
+double plannedSchoolYearBalance(const Json& state, std::string_view today);
+
 // The overview's last running balance, and that of the planned copy.
 SchoolYearForecast forecastSchoolYear(const Json& state, std::string_view today);
 
