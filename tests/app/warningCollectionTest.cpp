@@ -5,7 +5,10 @@
 
 #include "app/router.h"
 #include "appFixture.h"
+#include "calculations/accountingContext.h"
 #include "calculations/catalogues.h"
+#include "calculations/closedMonths.h"
+#include "calculations/overview.h"
 #include "monthFixture.h"
 
 #include <algorithm>
@@ -177,4 +180,21 @@ TEST_F(ControllerFixture, WarningsPageConfirmsNoticesOfAnyMonthAndOpensTheirDay)
     EXPECT_EQ(router.runAction(R"({"action":"openMonth","args":{"monthKey":"maerz","date":"12.3.2027"}})")
                   .httpStatus,
               400);
+}
+
+TEST(WarningCollection, OverviewRowsGiveTheSameMonthWarnings) {
+    // The dashboard hands the overview's month results to the warnings cache; they must
+    // be the groups the warnings page computes itself, closed months included.
+    Json record = recordWithOpenPoints();
+    closeMonth(record, "august", "2026-09-16", "2026-09-16T08:00:00.000Z");
+    std::vector<MonthWarningGroup> direct = monthWarningGroups(record, "2026-09-16");
+    AccountingContext context(record);
+    std::vector<MonthWarningGroup> fromOverview = monthWarningGroups(computeOverview(context, "2026-09-16"));
+    ASSERT_EQ(direct.size(), fromOverview.size());
+    for (std::size_t index = 0; index < direct.size(); ++index) {
+        EXPECT_EQ(direct[index].monthKey, fromOverview[index].monthKey);
+        EXPECT_EQ(direct[index].warnings, fromOverview[index].warnings) << direct[index].monthKey;
+    }
+    EXPECT_TRUE(std::any_of(direct.begin(), direct.end(),
+                            [](const MonthWarningGroup& group) { return !group.warnings.empty(); }));
 }
