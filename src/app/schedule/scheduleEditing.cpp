@@ -1,5 +1,6 @@
 #include "app/schedule/scheduleEditing.h"
 
+#include "app/periods/periodDateNotice.h"
 #include "app/schedule/scheduleFigures.h"
 #include "calculations/accountingWindow.h"
 #include "calculations/recordAccess.h"
@@ -97,6 +98,8 @@ ScheduleEdit changeSchedulePeriodField(Json& state, std::string_view periodId, S
     });
     if (field == SchedulePeriodField::ValidFrom && stored.empty()) {
         edit.message = VALID_FROM_EMPTIED_MESSAGE;
+    } else if (field != SchedulePeriodField::Label) {
+        edit.message = periodDateNotice(periodsOf(state), *index);
     }
     return edit;
 }

@@ -1,5 +1,6 @@
 #include "app/settings/contractPeriodEditing.h"
 
+#include "app/periods/periodDateNotice.h"
 #include "app/settings/weekdayBoxes.h"
 #include "calculations/accountingWindow.h"
 #include "calculations/contracts.h"
@@ -91,6 +92,9 @@ SettingsEdit updateContractPeriod(Json& state, std::string_view periodId, Contra
         (*period)[member] = date;
         if (field == ContractPeriodField::ValidFrom && hadDate && date.empty()) {
             edit.status = MISSING_CONTRACT_START_MESSAGE;
+        } else {
+            edit.status =
+                periodDateNotice(*contractPeriods(state), *periodPosition(*contractPeriods(state), periodId));
         }
         break;
     }
