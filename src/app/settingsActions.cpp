@@ -134,21 +134,25 @@ Status studentNameAction(Controller& controller, const ActionRequest& request) {
     return {};
 }
 
-Status deleteStudentAction(Controller& controller, const ActionRequest& request) {
-    auto id = request.argument("studentId");
-    if (!id) {
-        return missingArgument("studentId");
-    }
-    auto edit = deleteStudent(controller.state(), *id, request.confirmed);
-    if (!edit) {
-        return edit.failure();
-    }
-    if (edit->confirmQuestion) {
-        askFirst(controller, edit.value(), request);
+// A removal by the id in the argument `idName` that asks first and acts once confirmed.
+ActionHandler removalAction(std::string_view idName,
+                            Result<SettingsEdit> (*remove)(Json&, std::string_view, bool)) {
+    return [idName, remove](Controller& controller, const ActionRequest& request) -> Status {
+        auto id = request.argument(idName);
+        if (!id) {
+            return missingArgument(idName);
+        }
+        auto edit = remove(controller.state(), *id, request.confirmed);
+        if (!edit) {
+            return edit.failure();
+        }
+        if (edit->confirmQuestion) {
+            askFirst(controller, edit.value(), request);
+        } else {
+            finishEdit(controller, edit.value());
+        }
         return {};
-    }
-    finishEdit(controller, edit.value());
-    return {};
+    };
 }
 
 Status addContractPeriodAction(Controller& controller, const ActionRequest&) {
@@ -195,23 +199,6 @@ Status contractWeekdayAction(Controller& controller, const ActionRequest& reques
     return {};
 }
 
-Status deleteContractPeriodAction(Controller& controller, const ActionRequest& request) {
-    auto id = request.argument("periodId");
-    if (!id) {
-        return missingArgument("periodId");
-    }
-    auto edit = deleteContractPeriod(controller.state(), *id, request.confirmed);
-    if (!edit) {
-        return edit.failure();
-    }
-    if (edit->confirmQuestion) {
-        askFirst(controller, edit.value(), request);
-        return {};
-    }
-    finishEdit(controller, edit.value());
-    return {};
-}
-
 } // namespace
 
 void registerSettingsActions(ActionRegistry& registry) {
@@ -223,11 +210,11 @@ void registerSettingsActions(ActionRegistry& registry) {
     registry.add("workWeekday", workWeekdayAction);
     registry.add("addStudent", addStudentAction);
     registry.add("studentName", studentNameAction);
-    registry.add("deleteStudent", deleteStudentAction);
+    registry.add("deleteStudent", removalAction("studentId", deleteStudent));
     registry.add("addContractPeriod", addContractPeriodAction);
     registry.add("contractPeriodField", contractPeriodFieldAction);
     registry.add("contractWeekday", contractWeekdayAction);
-    registry.add("deleteContractPeriod", deleteContractPeriodAction);
+    registry.add("deleteContractPeriod", removalAction("periodId", deleteContractPeriod));
 }
 
 } // namespace taktwerk
