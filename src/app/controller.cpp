@@ -195,6 +195,7 @@ void Controller::scheduleWarningRefresh(std::chrono::milliseconds delay) {
 }
 
 void Controller::requestSave() {
+    m_saveRequestAnswer = m_answerNumber;
     invalidateDerivedCaches();
     scheduleWarningRefresh(WARNING_REFRESH_AFTER_SAVE);
     if (m_saveTarget != nullptr) {
@@ -246,14 +247,18 @@ void Controller::renderWarningsView(const std::vector<WarningItem>& items) {
 }
 
 void Controller::noteSaved(std::chrono::system_clock::time_point writtenAt) {
-    if (!m_locked) {
-        setStatus(formatSavedStatus(writtenAt));
+    // "Gespeichert" would hide a message about a later input that was not stored.
+    if (m_locked || (m_messageAnswer && *m_messageAnswer > m_saveRequestAnswer)) {
+        return;
     }
+    setStatus(formatSavedStatus(writtenAt));
+    m_messageAnswer.reset();
 }
 
 void Controller::setStatus(std::string text) {
     m_status = text;
     m_answer.setStatus(std::move(text));
+    m_messageAnswer = m_answerNumber;
 }
 
 Json Controller::readNoticeRecord() {
@@ -317,6 +322,7 @@ void Controller::shutdown() {
 }
 
 Answer Controller::takeAnswer() {
+    ++m_answerNumber;
     return std::exchange(m_answer, Answer{});
 }
 

@@ -159,6 +159,11 @@ class Controller {
     bool m_noticeCompletionPending = false;
     std::string m_status = INITIAL_STATUS;
     Answer m_answer;
+    // Answers are numbered as they are taken: a message shown by a later answer than
+    // the newest save request is not replaced by the confirmation of that save.
+    std::uint64_t m_answerNumber = 0;
+    std::uint64_t m_saveRequestAnswer = 0;
+    std::optional<std::uint64_t> m_messageAnswer;
 };
 
 } // namespace taktwerk

@@ -7,7 +7,10 @@
 #include "app/controller.h"
 #include "app/schedule/scheduleEditing.h"
 #include "app/views/scheduleChild.h"
+#include "calculations/recordAccess.h"
 #include "state/uuid.h"
+
+#include <algorithm>
 
 namespace taktwerk {
 
@@ -119,6 +122,31 @@ Status updateScheduleAction(Controller& controller, const ActionRequest& request
     return {};
 }
 
+// A pupil's block or week template opened or closed: remembered for later renders.
+Status scheduleFoldAction(Controller& controller, const ActionRequest& request) {
+    auto periodId = request.argument("periodId");
+    auto childId = request.argument("childId");
+    std::string week = request.argument("week").value_or("");
+    if (!periodId || !childId || !request.checked) {
+        return missingArgument(!periodId ? "periodId" : !childId ? "childId" : "checked");
+    }
+    if (!week.empty() && week != "evenWeek" && week != "oddWeek") {
+        return Failure{"Unbekannte Woche im Stundenplan."};
+    }
+    // Only blocks that exist are remembered; one removed meanwhile is passed over.
+    auto index = schedulePeriodIndex(controller.state(), *periodId);
+    if (!index) {
+        return {};
+    }
+    const Json& children = listMember(listMember(controller.state(), "schedulePeriods")[*index], "children");
+    bool known = std::any_of(children.begin(), children.end(),
+                             [&](const Json& child) { return textMember(child, "id") == *childId; });
+    if (known) {
+        controller.viewState().scheduleFolds[scheduleFoldKey(*periodId, *childId, week)] = *request.checked;
+    }
+    return {};
+}
+
 } // namespace
 
 void registerScheduleActions(ActionRegistry& registry) {
@@ -126,6 +154,7 @@ void registerScheduleActions(ActionRegistry& registry) {
     registry.add("addSchedulePeriod", addSchedulePeriodAction);
     registry.add("deleteSchedulePeriod", deleteSchedulePeriodAction);
     registry.add("updateSchedule", updateScheduleAction);
+    registry.add("scheduleFold", scheduleFoldAction);
 }
 
 } // namespace taktwerk

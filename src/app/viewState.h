@@ -41,6 +41,9 @@ struct ViewState {
     std::map<std::string, TimeDraft> entryTimeDrafts; // by entry id
     long long dataRevision = 0;                       // +1 with every save request
     ForecastCache forecastCache;                      // the dashboard's planned year balance
+    // Pupil blocks and week templates of the timetable the user opened or closed,
+    // by scheduleFoldKey; the others show their first state.
+    std::map<std::string, bool> scheduleFolds;
     std::optional<TimerId> warningRefreshTimer;
 };
 

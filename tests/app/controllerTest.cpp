@@ -216,3 +216,35 @@ TEST(ControllerWithoutStore, ShowsWhyAndCannotConfirm) {
     EXPECT_EQ(controller.takeAnswer().status(), message);
     EXPECT_TRUE(controller.hasOpenNotices());
 }
+
+TEST_F(ControllerFixture, ASaveConfirmationNeverHidesAMessageAboutALaterInput) {
+    enter();
+    controller.takeAnswer();
+    const auto writtenAt = clock.now();
+    auto confirmsSave = [](const Answer& answer) {
+        return answer.status().value_or("").rfind("Gespeichert ", 0) == 0;
+    };
+
+    // A change and its message in one answer: the save confirmation follows as usual.
+    controller.requestSave();
+    controller.setStatus("Stundenplanzeit gelöscht");
+    controller.takeAnswer();
+    controller.noteSaved(writtenAt);
+    EXPECT_TRUE(confirmsSave(controller.takeAnswer()));
+
+    // A stored change, then an input that was refused: its message stays.
+    controller.requestSave();
+    controller.takeAnswer();
+    controller.setStatus(
+        "Stundenplanzeit nicht gespeichert: Von und Bis müssen beide ausgefüllt oder beide leer sein.");
+    controller.takeAnswer();
+    controller.noteSaved(writtenAt);
+    EXPECT_EQ(controller.takeAnswer().status(), std::nullopt);
+    EXPECT_EQ(controller.status().rfind("Stundenplanzeit nicht gespeichert", 0), 0u);
+
+    // The next stored change is confirmed again.
+    controller.requestSave();
+    controller.takeAnswer();
+    controller.noteSaved(writtenAt);
+    EXPECT_TRUE(confirmsSave(controller.takeAnswer()));
+}

@@ -159,9 +159,9 @@ TEST_F(ScheduleView, RowsShowTakenOverDaysAndConflicts) {
     EXPECT_EQ(visibleText(elementHtml(editor, "schedule-0-0-evenWeek-summary")), "Gerade Woche · 4,00 h");
 
     // The child block open, the even week open, the odd week closed.
-    EXPECT_TRUE(contains(editor, "<details class=\"collapsible schedule-child\" open=\"\">"));
-    EXPECT_EQ(occurrences(editor, "<details class=\"collapsible schedule-week\" open=\"\">"), 2u);
-    EXPECT_EQ(occurrences(editor, "<details class=\"collapsible schedule-week\">"), 2u);
+    EXPECT_EQ(occurrences(editor, "<details class=\"collapsible schedule-child\" open=\"\""), 2u);
+    EXPECT_EQ(occurrences(editor, "<details class=\"collapsible schedule-week\" open=\"\""), 2u);
+    EXPECT_EQ(occurrences(editor, "<details class=\"collapsible schedule-week\" data-action"), 2u);
 
     // Ben moves to 12:00: no conflict any more, and only the figures come back.
     RoutedAnswer moved = typeTime("k2", "evenWeek", "Mo", "from", "12:00", "13:00");
@@ -387,4 +387,32 @@ TEST_F(ScheduleView, MarkupInAPupilNameOrALabelIsShownAsText) {
     EXPECT_TRUE(contains(answer.regions().at("scheduleEditor"), "&lt;img src=x onerror=alert(1)&gt;"));
     EXPECT_EQ(visibleText(typed.answer.regions().at("schedule-0-0-evenWeek-Mo-figures")),
               "Pause 0 min 4,50 h 11:00-12:30 mit &lt;img src=x onerror=alert(1)&gt;");
+}
+
+TEST_F(ScheduleView, OpenedAndClosedBlocksStaySoWhenTheViewIsRenderedAgain) {
+    open(conflictRecord());
+    auto fold = [&](const char* childId, const char* week, bool open) {
+        Json args{{"periodId", "p1"}, {"childId", childId}};
+        if (*week != '\0') {
+            args["week"] = week;
+        }
+        return send(Json{{"action", "scheduleFold"}, {"args", args}, {"checked", open}});
+    };
+    ASSERT_EQ(fold("k1", "oddWeek", true).httpStatus, 200);
+    ASSERT_EQ(fold("k2", "", false).httpStatus, 200);
+    EXPECT_EQ(fold("k1", "nextWeek", true).httpStatus, 400);
+    EXPECT_EQ(fold("gone", "oddWeek", true).httpStatus, 200) << "a block removed meanwhile is passed over";
+
+    // A new certificate end time renders the view whole.
+    RoutedAnswer rendered = send(Json{{"action", "certificateEndTime"}, {"value", "11:15"}});
+    ASSERT_EQ(rendered.httpStatus, 200);
+    const std::string& editor = rendered.answer.regions().at("scheduleEditor");
+    auto opening = [&](const std::string& id) {
+        std::size_t at = editor.rfind("<details", editor.find(" id=\"" + id + "\""));
+        return editor.substr(at, editor.find('>', at) - at);
+    };
+    EXPECT_TRUE(contains(opening("schedule-0-0-oddWeek-summary"), "open=\"\"")) << "opened by the user";
+    EXPECT_TRUE(contains(opening("schedule-0-0-evenWeek-summary"), "open=\"\""));
+    EXPECT_FALSE(contains(opening("schedule-0-1-summary"), "open=\"\"")) << "closed by the user";
+    EXPECT_FALSE(contains(opening("schedule-0-1-oddWeek-summary"), "open=\"\""));
 }

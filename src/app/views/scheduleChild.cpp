@@ -27,6 +27,17 @@ std::vector<HtmlAttribute> fieldAttributes(const Json& period, const Json& child
             {"data-field", std::string(field)}};
 }
 
+// A folding block of the child; opening or closing it is remembered (scheduleFold).
+std::vector<HtmlAttribute> foldAttributes(const Json& period, const Json& child, std::string_view classes,
+                                          std::string_view week, bool open) {
+    return {{"class", std::string(classes)},
+            flagAttribute("open", open),
+            {"data-action", "scheduleFold"},
+            {"data-period-id", std::string(textMember(period, "id"))},
+            {"data-child-id", std::string(textMember(child, "id"))},
+            {"data-week", std::string(week), !week.empty()}};
+}
+
 // What the child's summary line shows.
 void childSummary(HtmlBuilder& html, const Json& child, std::size_t position, bool conflicted) {
     html.element("strong", {}, scheduleChildLabel(child, position));
@@ -117,9 +128,9 @@ void weekRow(HtmlBuilder& html, const Json& period, const Json& child, std::size
 
 void renderWeekTemplate(HtmlBuilder& html, const Json& period, const Json& child, std::size_t periodIndex,
                         std::size_t childIndex, std::string_view week,
-                        const std::vector<ScheduleEditorConflict>& conflicts) {
+                        const std::vector<ScheduleEditorConflict>& conflicts, bool open) {
     std::string id = scheduleChildElementId(periodIndex, childIndex, week);
-    html.open("details", {{"class", "collapsible schedule-week"}, flagAttribute("open", week == "evenWeek")});
+    html.open("details", foldAttributes(period, child, "collapsible schedule-week", week, open));
     html.element("summary", {{"id", id + "-summary"}}, weekSummary(child, week));
     html.open("div", {{"class", "schedule-rows"}});
     for (std::string_view day : SCHEDULE_WEEKDAYS) {
@@ -154,10 +165,21 @@ std::string scheduleChildElementId(std::size_t period, std::size_t child, std::s
     return id;
 }
 
+std::string scheduleFoldKey(std::string_view periodId, std::string_view childId, std::string_view week) {
+    std::string key(periodId);
+    key.append("|").append(childId).append("|").append(week);
+    return key;
+}
+
 void renderScheduleChild(HtmlBuilder& html, const Json& period, std::size_t periodIndex,
-                         std::size_t childIndex, const std::vector<ScheduleEditorConflict>& conflicts) {
+                         std::size_t childIndex, const std::vector<ScheduleEditorConflict>& conflicts,
+                         const std::map<std::string, bool>& folds) {
     const Json& child = listMember(period, "children")[childIndex];
-    html.open("details", {{"class", "collapsible schedule-child"}, {"open", ""}});
+    auto isOpen = [&](std::string_view week, bool atFirst) {
+        auto chosen = folds.find(scheduleFoldKey(textMember(period, "id"), textMember(child, "id"), week));
+        return chosen == folds.end() ? atFirst : chosen->second;
+    };
+    html.open("details", foldAttributes(period, child, "collapsible schedule-child", "", isOpen("", true)));
     html.open("summary", {{"id", scheduleChildElementId(periodIndex, childIndex, "summary")}});
     childSummary(html, child, childIndex + 1, hasScheduleConflict(child, conflicts));
     html.close();
@@ -172,7 +194,8 @@ void renderScheduleChild(HtmlBuilder& html, const Json& period, std::size_t peri
     html.close();
 
     for (std::string_view week : SCHEDULE_WEEKS) {
-        renderWeekTemplate(html, period, child, periodIndex, childIndex, week, conflicts);
+        renderWeekTemplate(html, period, child, periodIndex, childIndex, week, conflicts,
+                           isOpen(week, week == "evenWeek"));
     }
     html.close();
 }

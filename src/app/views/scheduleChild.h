@@ -12,6 +12,7 @@
 #include "calculations/json.h"
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,9 +25,15 @@ class HtmlBuilder;
 // "schedule-<period>-<child>" followed by "-" and the part when one is given.
 std::string scheduleChildElementId(std::size_t period, std::size_t child, std::string_view part = {});
 
-// The child's block: a folding block, open at first.
+// The key under which the open state of a child's block (`week` empty) or of one of
+// its week templates is remembered.
+std::string scheduleFoldKey(std::string_view periodId, std::string_view childId, std::string_view week);
+
+// The child's block: a folding block, open at first, as are its even week and the
+// odd week closed; `folds` holds the states the user chose since.
 void renderScheduleChild(HtmlBuilder& html, const Json& period, std::size_t periodIndex,
-                         std::size_t childIndex, const std::vector<ScheduleEditorConflict>& conflicts);
+                         std::size_t childIndex, const std::vector<ScheduleEditorConflict>& conflicts,
+                         const std::map<std::string, bool>& folds);
 
 // The live figures of the period in place: per child the summary (week totals,
 // "Konflikt"), per week template its total, per weekday row the break note, the

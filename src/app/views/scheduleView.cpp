@@ -48,7 +48,8 @@ void periodField(HtmlBuilder& html, const Json& period, std::size_t periodIndex,
     html.close();
 }
 
-void periodBlock(HtmlBuilder& html, const Json& period, std::size_t periodIndex, bool removable) {
+void periodBlock(HtmlBuilder& html, const Json& period, std::size_t periodIndex, bool removable,
+                 const std::map<std::string, bool>& folds) {
     html.open("section", {{"class", "schedule-period"}, {"id", "schedule-" + std::to_string(periodIndex)}});
     html.open("div", {{"class", "schedule-period-head"}});
     periodField(html, period, periodIndex, "label", "text", "Bezeichnung");
@@ -69,7 +70,7 @@ void periodBlock(HtmlBuilder& html, const Json& period, std::size_t periodIndex,
     std::vector<ScheduleEditorConflict> conflicts = scheduleConflictsForPeriod(period);
     const Json& children = listMember(period, "children");
     for (std::size_t childIndex = 0; childIndex < children.size(); ++childIndex) {
-        renderScheduleChild(html, period, periodIndex, childIndex, conflicts);
+        renderScheduleChild(html, period, periodIndex, childIndex, conflicts, folds);
     }
     html.close();
 }
@@ -88,7 +89,7 @@ void renderSchedule(Controller& controller, Answer& answer) {
     HtmlBuilder html;
     const Json& periods = listMember(state, "schedulePeriods");
     for (std::size_t index = 0; index < periods.size(); ++index) {
-        periodBlock(html, periods[index], index, periods.size() > 1);
+        periodBlock(html, periods[index], index, periods.size() > 1, controller.viewState().scheduleFolds);
     }
     answer.setRegion("scheduleEditor", html.str());
 }
