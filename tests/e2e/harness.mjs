@@ -101,10 +101,12 @@ export async function launchBrowser() {
 }
 
 // Opens the start URL and waits until the core's first answer is applied. Console
-// errors and page errors are collected in `problems`.
-export async function openApp(browser, server) {
-    // German, as the users are: time fields count in 24 hours.
-    const context = await browser.newContext({ locale: 'de-DE' });
+// errors and page errors are collected in `problems`. `contextOptions` go to the
+// browser context (e.g. bypassCSP for a test that injects a checking script).
+export async function openApp(browser, server, contextOptions = {}) {
+    // German, as the users are. Time fields still follow the browser's own language:
+    // headless Chromium shows them with a 12-hour clock and an AM/PM part.
+    const context = await browser.newContext({ locale: 'de-DE', ...contextOptions });
     const page = await context.newPage();
     const problems = [];
     page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
