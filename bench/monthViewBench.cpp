@@ -3,60 +3,31 @@
 // rendering), a stored time pair (the date's rows, summary and messages rendered
 // again), a quick add, and the whole view on a month switch. Each repetition times
 // one round trip, so the median and the 95th percentile are those of single actions.
-#include "../tests/fixtures/schoolYearFixture.h"
-#include "app/application.h"
-#include "app/clock.h"
-#include "security/localStore.h"
-#include "security/systemNotices.h"
+#include "heavyYearSession.h"
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 namespace {
 
 using namespace taktwerk;
+using bench::percentile95;
 
-double percentile95(const std::vector<double>& values) {
-    std::vector<double> sorted = values;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
-}
-
-// The application unlocked with the heavy year, November open in the month view.
+// November open in the month view; a note entry and an entry with times to edit.
 struct MonthViewSession {
-    std::filesystem::path folder;
-    std::unique_ptr<LocalStore> store;
-    ManualClock clock{std::chrono::sys_days{std::chrono::year{2026} / 11 / 20} + std::chrono::hours{9}};
-    std::unique_ptr<Application> application;
+    bench::HeavyYearSession session{bench::at(2026, 11, 20, 9)};
+    Application* application = &session.application();
     std::string noteEntry;
     std::string timeEntry;
 
     MonthViewSession() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "taktwerk-bench-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-        store = std::move(LocalStore::open(folder)).value();
-        for (const SystemNotice& notice : SYSTEM_NOTICES) {
-            (void)acknowledgeSystemNotice(*store, notice.id, "2026-08-01T08:00:00.000Z");
-        }
-        application = std::make_unique<Application>(clock, store.get());
-        application->action(R"({"action":"init"})");
         application->withController([this](Controller& controller) {
-            controller.enterUnlocked(fixture::heavySchoolYear2026());
             const Json& november = controller.state()["entries"]["november"];
             noteEntry = november[0]["id"].get<std::string>();
             timeEntry = november[1]["id"].get<std::string>();
         });
         application->action(R"({"action":"selectMonth","value":"november"})");
-        application->action(R"({"action":"switchView","args":{"view":"month"}})");
-    }
-    ~MonthViewSession() {
-        application.reset();
-        store.reset();
-        std::filesystem::remove_all(folder);
+        session.switchView("month");
     }
 };
 

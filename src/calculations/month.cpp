@@ -50,9 +50,37 @@ Json planDay(const std::optional<ResolvedSlot>& slot) {
     return day;
 }
 
-bool isClosedSettings(const Json& settings) {
-    const Json& closed = memberOf(settings, "closed");
+// Month settings or a month result with "closed": true.
+bool isMarkedClosed(const Json& record) {
+    const Json& closed = memberOf(record, "closed");
     return closed.is_boolean() && closed.get<bool>();
+}
+
+// The month's entries grouped by their date.
+std::unordered_map<std::string, EntryRefs> entriesByDate(const EntryRefs& entries) {
+    std::unordered_map<std::string, EntryRefs> byDate;
+    for (const auto& [date, day] : groupEntriesByDate(entries)) {
+        byDate.emplace(date, day);
+    }
+    return byDate;
+}
+
+// The contract target ("Vertrag-Soll") of the month's accounting dates, unrounded.
+double contractTargetHours(const Json& state, const std::vector<std::string>& accountingDates) {
+    double target = 0.0;
+    for (const std::string& date : accountingDates) {
+        target += dailyContractHours(state, date);
+    }
+    return target;
+}
+
+double paidPlusHoursOf(const Json& settings) {
+    return nonNegativeNumber(memberOf(settings, "paidPlusHours"));
+}
+
+// The month's balance ("Saldo"), rounded once.
+double monthSaldoOf(double actualHours, double contractTarget, double paidPlus) {
+    return round2(actualHours - contractTarget - paidPlus);
 }
 
 } // namespace
@@ -106,7 +134,7 @@ ComputedMonth computeMonthEntries(AccountingContext& context, std::string_view m
 // The settings of a closed month whose snapshot can be used as it is, else nothing.
 const Json* usableSnapshot(const Json& state, std::string_view monthKey) {
     const Json& settings = memberOf(memberOf(state, "monthSettings"), monthKey);
-    if (!isClosedSettings(settings)) {
+    if (!isMarkedClosed(settings)) {
         return nullptr;
     }
     const Json& snapshot = memberOf(settings, "closedSnapshot");
@@ -136,10 +164,7 @@ Json computeLiveMonth(AccountingContext& context, std::string_view monthKey, std
     Json& computed = month.entries;
     const EntryRefs entries = entryRefs(computed);
 
-    std::unordered_map<std::string, EntryRefs> byDate;
-    for (const auto& [date, day] : groupEntriesByDate(entries)) {
-        byDate.emplace(date, day);
-    }
+    const std::unordered_map<std::string, EntryRefs> byDate = entriesByDate(entries);
     const EntryRefs noEntries;
     std::vector<DayCredit> credits;
     credits.reserve(dates.size());
@@ -175,9 +200,8 @@ Json computeLiveMonth(AccountingContext& context, std::string_view monthKey, std
     Json weekdayVariants = Json::array();
     std::vector<double> seenHours;
     std::vector<std::vector<int>> seenWeekdays;
-    double contractTarget = 0.0;
+    const double contractTarget = contractTargetHours(state, accountingDates);
     for (const std::string& date : accountingDates) {
-        contractTarget += dailyContractHours(state, date);
         double weekly = round2(contractHoursForDate(state, date));
         if (std::find(seenHours.begin(), seenHours.end(), weekly) == seenHours.end()) {
             seenHours.push_back(weekly);
@@ -191,7 +215,7 @@ Json computeLiveMonth(AccountingContext& context, std::string_view monthKey, std
     }
 
     const double plannedAbsence = plannedAbsenceHoursForMonth(plan, entries);
-    const double paidPlus = nonNegativeNumber(memberOf(settings, "paidPlusHours"));
+    const double paidPlus = paidPlusHoursOf(settings);
     const std::vector<std::string> warnings =
         buildWarnings(plan, context.vacationStatus(), meta, dates, entries, today);
     Json absenceDays = toJson(countAbsenceDays(plan, entries));
@@ -220,8 +244,8 @@ Json computeLiveMonth(AccountingContext& context, std::string_view monthKey, std
     result["targetHours"] = jsonNumber(round2(contractTarget));
     result["actualHours"] = jsonNumber(round2(actualHours));
     result["paidPlusHours"] = jsonNumber(round2(paidPlus));
-    result["monthSaldo"] = jsonNumber(round2(actualHours - contractTarget - paidPlus));
-    result["closed"] = isClosedSettings(settings);
+    result["monthSaldo"] = jsonNumber(monthSaldoOf(actualHours, contractTarget, paidPlus));
+    result["closed"] = isMarkedClosed(settings);
     result["byAssignment"] = std::move(byAssignment);
     result["absenceDays"] = std::move(absenceDays);
     result["studentAbsenceDays"] = studentAbsenceDays;
@@ -231,6 +255,41 @@ Json computeLiveMonth(AccountingContext& context, std::string_view monthKey, std
     result["substitutionHours"] = jsonNumber(round2(substitutionHours));
     result["warnings"] = stringList(warnings);
     return result;
+}
+
+MonthBalance monthBalanceOf(const Json& monthResult) {
+    MonthBalance balance;
+    balance.monthSaldo = finiteNumber(memberOf(monthResult, "monthSaldo"));
+    if (isMarkedClosed(monthResult)) {
+        balance.frozenRunningBalance = finiteNumber(memberOf(monthResult, "cumulativeSaldo"), NAN);
+    }
+    return balance;
+}
+
+MonthBalance computeMonthBalance(AccountingContext& context, std::string_view monthKey) {
+    if (const Json* snapshot = usableSnapshot(context.state(), monthKey)) {
+        // computeMonth gives the snapshot marked closed.
+        MonthBalance balance;
+        balance.monthSaldo = finiteNumber(memberOf(*snapshot, "monthSaldo"));
+        balance.frozenRunningBalance = finiteNumber(memberOf(*snapshot, "cumulativeSaldo"), NAN);
+        return balance;
+    }
+    DayPlanCache& plan = context.plan();
+    const ComputedMonth month = computeMonthEntries(context, monthKey);
+    const std::unordered_map<std::string, EntryRefs> byDate = entriesByDate(entryRefs(month.entries));
+    const EntryRefs noEntries;
+    double actualHours = 0.0;
+    for (const std::string& date : month.dates) {
+        auto found = byDate.find(date);
+        actualHours +=
+            computeDayCredit(plan, date, found != byDate.end() ? found->second : noEntries).creditedHoursRaw;
+    }
+    const double contractTarget = contractTargetHours(context.state(), plan.accountingDates(month.meta));
+    const double paidPlus = paidPlusHoursOf(memberOf(memberOf(context.state(), "monthSettings"), monthKey));
+    // As the result stores it: a figure that is no finite number is stored as 0.
+    MonthBalance balance;
+    balance.monthSaldo = finiteNumber(jsonNumber(monthSaldoOf(actualHours, contractTarget, paidPlus)));
+    return balance;
 }
 
 Json computeMonth(AccountingContext& context, std::string_view monthKey, std::string_view today) {

@@ -16,6 +16,7 @@
 #include "calculations/entries.h"
 #include "calculations/json.h"
 
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,21 @@ std::vector<std::string> computeMonthWarnings(AccountingContext& context, std::s
 
 // The month computed live from the current data, even when it is closed.
 Json computeLiveMonth(AccountingContext& context, std::string_view monthKey, std::string_view today);
+
+// What the overview's running balance takes from a month result.
+struct MonthBalance {
+    double monthSaldo = 0.0; // the result's monthSaldo; 0 when it holds no finite number
+    // The running balance a closed month froze ("cumulativeSaldo" of its result); NaN
+    // for an open month and for a closed one without that figure.
+    double frozenRunningBalance = NAN;
+};
+
+// The balance of computeMonth's result, without building the rest of it (no
+// warnings, no day records): a closed month's snapshot figures, else the live
+// month's actual hours less its contract target and paid-out plus hours.
+MonthBalance computeMonthBalance(AccountingContext& context, std::string_view monthKey);
+// The same read from a month result (computeMonth or an overview row).
+MonthBalance monthBalanceOf(const Json& monthResult);
 
 // The daily contract hours of the distinct accounting dates (isAccountingDate) that
 // carry paid leave and have no planned hours: leave in the vacations adds to the plan.

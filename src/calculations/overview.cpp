@@ -10,22 +10,30 @@
 
 namespace taktwerk {
 
+namespace {
+
+double openingBalanceOf(const Json& state) {
+    return finiteNumber(memberOf(memberOf(state, "profile"), "openingBalance"));
+}
+
+// A closed month's frozen running balance is the starting point for every later
+// month; any other month adds its balance.
+double runningBalanceAfter(double running, const MonthBalance& month) {
+    return std::isfinite(month.frozenRunningBalance) ? month.frozenRunningBalance
+                                                     : running + month.monthSaldo;
+}
+
+} // namespace
+
 Json computeOverview(AccountingContext& context, std::string_view today) {
-    double running = finiteNumber(memberOf(memberOf(context.state(), "profile"), "openingBalance"));
+    double running = openingBalanceOf(context.state());
     double studentAbsenceDays = 0.0;
     double substitutionDays = 0.0;
     double substitutionHours = 0.0;
     Json rows = Json::array();
     for (const MonthRow& month : MONTH_SEQUENCE) {
         Json row = computeMonth(context, month.key, today);
-        const Json& closed = memberOf(row, "closed");
-        const double frozen = finiteNumber(memberOf(row, "cumulativeSaldo"), NAN);
-        if (closed.is_boolean() && closed.get<bool>() && std::isfinite(frozen)) {
-            // A closed month's frozen balance is the starting point for every later month.
-            running = frozen;
-        } else {
-            running += finiteNumber(memberOf(row, "monthSaldo"));
-        }
+        running = runningBalanceAfter(running, monthBalanceOf(row));
         studentAbsenceDays += finiteNumber(memberOf(row, "studentAbsenceDays"));
         substitutionDays += finiteNumber(memberOf(row, "substitutionDays"));
         substitutionHours += finiteNumber(memberOf(row, "substitutionHours"));
@@ -38,6 +46,15 @@ Json computeOverview(AccountingContext& context, std::string_view today) {
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+double computeLastRunningBalance(AccountingContext& context) {
+    double running = openingBalanceOf(context.state());
+    for (const MonthRow& month : MONTH_SEQUENCE) {
+        running = runningBalanceAfter(running, computeMonthBalance(context, month.key));
+    }
+    // As the row stores it (jsonNumber), read back as a finite number.
+    return finiteNumber(jsonNumber(round2(running)));
 }
 
 Json computeOverview(const Json& state, std::string_view today) {

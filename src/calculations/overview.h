@@ -21,4 +21,9 @@ namespace taktwerk {
 Json computeOverview(const Json& state, std::string_view today);
 Json computeOverview(AccountingContext& context, std::string_view today);
 
+// The cumulativeSaldo of the overview's last row (the school year's running balance),
+// from the months' balances alone (computeMonthBalance): for a caller that needs no
+// more than this figure, at a fraction of the overview's cost.
+double computeLastRunningBalance(AccountingContext& context);
+
 } // namespace taktwerk

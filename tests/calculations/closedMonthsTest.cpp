@@ -1,11 +1,14 @@
 #include "calculations/closedMonths.h"
 
 #include "../fixtures/schoolYearFixture.h"
+#include "calculations/catalogues.h"
 #include "calculations/month.h"
 #include "calculations/overview.h"
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace taktwerk;
 using namespace taktwerk::fixture;
@@ -237,6 +240,80 @@ TEST(Overview, CumulativeCountsUseStoredSnapshotValues) {
     EXPECT_EQ(rows[2]["cumulativeSubstitutionDays"], 5);
     EXPECT_EQ(rows[2]["cumulativeSubstitutionHours"], 12.5);
     EXPECT_EQ(rows[2]["cumulativeStudentAbsenceDays"], 2);
+}
+
+// The balance-only path gives what the month results and the overview's last row
+// hold: open, closed (frozen, without a frozen running balance, with an unusable
+// snapshot), paid-out plus hours, and damaged figures.
+TEST(Overview, BalancesAloneEqualTheMonthResultsAndTheLastRow) {
+    struct Case {
+        const char* name;
+        std::function<Json()> state;
+        std::optional<double> lastRunningBalance; // when known by hand
+    };
+    auto closedAugust = [] {
+        Json state = balanceYear();
+        closeMonth(state, "august", TODAY, NOW);
+        state["profile"]["openingBalance"] = 20;
+        return state;
+    };
+    const Case cases[] = {
+        {"open months", balanceYear, 8.75},
+        {"August closed, opening balance changed afterwards", closedAugust, 8.75},
+        {"closed snapshot without a running balance",
+         [&] {
+             Json state = closedAugust();
+             state["monthSettings"]["august"]["closedSnapshot"].erase("cumulativeSaldo");
+             return state;
+         },
+         18.75},
+        {"closed without a usable snapshot",
+         [] {
+             Json state = balanceYear();
+             state["monthSettings"]["august"]["closed"] = true;
+             state["monthSettings"]["august"]["closedSnapshot"] = Json::object();
+             return state;
+         },
+         8.75},
+        {"damaged figures",
+         [] {
+             Json state = balanceYear();
+             state["profile"]["openingBalance"] = "zehn";
+             state["monthSettings"]["september"] = Json{{"paidPlusHours", "x"}};
+             state["monthSettings"]["oktober"] = Json::array();
+             return state;
+         },
+         -1.25},
+        {"heavy school year", heavySchoolYear2026, std::nullopt},
+        {"heavy school year, plus hours paid in an open month",
+         [] {
+             Json state = heavySchoolYear2026();
+             state["monthSettings"]["november"]["paidPlusHours"] = 3.25;
+             return state;
+         },
+         std::nullopt},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Json state = test.state();
+        Json rows = computeOverview(state, TODAY);
+        AccountingContext context(state);
+        for (const MonthRow& month : MONTH_SEQUENCE) {
+            MonthBalance alone = computeMonthBalance(context, month.key);
+            MonthBalance fromResult = monthBalanceOf(computeMonth(state, month.key, TODAY));
+            EXPECT_EQ(alone.monthSaldo, fromResult.monthSaldo) << month.key;
+            EXPECT_EQ(std::isnan(alone.frozenRunningBalance), std::isnan(fromResult.frozenRunningBalance))
+                << month.key;
+            if (!std::isnan(fromResult.frozenRunningBalance)) {
+                EXPECT_EQ(alone.frozenRunningBalance, fromResult.frozenRunningBalance) << month.key;
+            }
+        }
+        const double last = computeLastRunningBalance(context);
+        EXPECT_EQ(last, rows.back()["cumulativeSaldo"].get<double>());
+        if (test.lastRunningBalance) {
+            EXPECT_EQ(last, *test.lastRunningBalance);
+        }
+    }
 }
 
 TEST(MonthOrder, EarlierOpenAndLaterClosedMonths) {

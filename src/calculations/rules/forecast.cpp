@@ -1,6 +1,5 @@
 #include "calculations/rules/forecast.h"
 
-#include "calculations/numbers.h"
 #include "calculations/overview.h"
 #include "calculations/recordAccess.h"
 #include "calculations/rules/suggestions.h"
@@ -11,37 +10,44 @@ namespace taktwerk {
 
 namespace {
 
-double lastRunningBalance(const Json& overview) {
-    return overview.is_array() && !overview.empty()
-               ? finiteNumber(memberOf(overview.back(), "cumulativeSaldo"))
-               : 0.0;
-}
-
 // The entries of `planned` after today joined to the entries of `recorded` up to
-// today, month by month, each list in date order.
-Json entriesUpToAndAfter(const Json& recorded, const Json& planned, std::string_view today) {
+// today, month by month, each list in date order. The planned entries are moved,
+// the recorded ones copied.
+Json entriesUpToAndAfter(const Json& recorded, Json planned, std::string_view today) {
     Json entries = Json::object();
-    auto take = [&](const Json& source, bool future) {
-        if (!source.is_object()) {
-            return;
+    auto listOf = [&entries](const std::string& monthKey) -> Json& {
+        Json& target = entries[monthKey];
+        if (!target.is_array()) {
+            target = Json::array();
         }
-        for (const auto& [monthKey, list] : source.items()) {
+        return target;
+    };
+    if (recorded.is_object()) {
+        for (const auto& [monthKey, list] : recorded.items()) {
             if (!list.is_array()) {
                 continue;
             }
-            Json& target = entries[monthKey];
-            if (!target.is_array()) {
-                target = Json::array();
-            }
+            Json& target = listOf(monthKey);
             for (const Json& entry : list) {
-                if ((textMember(entry, "date") > today) == future) {
+                if (textMember(entry, "date") <= today) {
                     target.push_back(entry);
                 }
             }
         }
-    };
-    take(recorded, false);
-    take(planned, true);
+    }
+    if (planned.is_object()) {
+        for (auto& [monthKey, list] : planned.items()) {
+            if (!list.is_array()) {
+                continue;
+            }
+            Json& target = listOf(monthKey);
+            for (Json& entry : list) {
+                if (textMember(entry, "date") > today) {
+                    target.push_back(std::move(entry));
+                }
+            }
+        }
+    }
     return entries;
 }
 
@@ -53,17 +59,22 @@ Json plannedSchoolYearState(const Json& state, std::string_view today) {
     SuggestedEntries suggested = generateSuggestedEntries(
         state, SuggestionOptions{}, [&planned] { return "forecast-" + std::to_string(++planned); });
     Json worked = std::move(suggested.state);
-    worked["entries"] = entriesUpToAndAfter(memberOf(state, "entries"), memberOf(worked, "entries"), today);
+    Json plannedEntries = std::move(worked["entries"]);
+    worked["entries"] = entriesUpToAndAfter(memberOf(state, "entries"), std::move(plannedEntries), today);
     return worked;
 }
 
 double plannedSchoolYearBalance(const Json& state, std::string_view today) {
-    return lastRunningBalance(computeOverview(plannedSchoolYearState(state, today), today));
+    // Only the balance is read: the months' warnings and day records are not built.
+    const Json planned = plannedSchoolYearState(state, today);
+    AccountingContext context(planned);
+    return computeLastRunningBalance(context);
 }
 
 SchoolYearForecast forecastSchoolYear(const Json& state, std::string_view today) {
     SchoolYearForecast forecast;
-    forecast.lastRunningBalance = lastRunningBalance(computeOverview(state, today));
+    AccountingContext context(state);
+    forecast.lastRunningBalance = computeLastRunningBalance(context);
     forecast.plannedBalance = plannedSchoolYearBalance(state, today);
     return forecast;
 }
