@@ -1,10 +1,13 @@
 #include "app/application.h"
 
+#include "app/allocatorTuning.h"
+
 namespace taktwerk {
 
 Application::Application(const Clock& clock, LocalStore* store, std::string storeError)
     : m_timers(clock), m_controller(clock, m_timers, store, std::move(storeError)),
       m_router(m_controller, applicationActions()) {
+    keepLargeBlocksInHeap();
     if (store != nullptr) {
         m_session = std::make_unique<Session>(
             *store, clock, m_timers, m_controller,

@@ -29,9 +29,7 @@ void Controller::startPage() {
         }
         m_session->endUnlocked(LockPersist::Persist);
     }
-    if (m_view.warningRefreshTimer) {
-        m_timers.cancel(*m_view.warningRefreshTimer);
-    }
+    cancelViewTimers();
     m_view = ViewState{};
     m_warningCache = WarningCache{};
     m_noticeCompletionPending = false;
@@ -194,6 +192,20 @@ void Controller::scheduleWarningRefresh(std::chrono::milliseconds delay) {
     });
 }
 
+void Controller::deferViewWork(std::function<void()> work) {
+    if (m_view.deferredViewWorkTimer) {
+        m_timers.cancel(*m_view.deferredViewWorkTimer);
+    }
+    long long revision = m_view.dataRevision;
+    std::string view = m_view.activeView;
+    m_view.deferredViewWorkTimer = m_timers.after(DEFERRED_VIEW_WORK, [this, revision, view, work] {
+        m_view.deferredViewWorkTimer.reset();
+        if (m_state && !m_locked && m_view.dataRevision == revision && m_view.activeView == view) {
+            work();
+        }
+    });
+}
+
 void Controller::requestSave() {
     m_saveRequestAnswer = m_answerNumber;
     invalidateDerivedCaches();
@@ -311,11 +323,17 @@ const std::vector<WarningItem>& Controller::acknowledgedWarningItems() {
     return m_warningCache.acknowledged;
 }
 
-void Controller::shutdown() {
-    if (m_view.warningRefreshTimer) {
-        m_timers.cancel(*m_view.warningRefreshTimer);
-        m_view.warningRefreshTimer.reset();
+void Controller::cancelViewTimers() {
+    for (std::optional<TimerId>* timer : {&m_view.warningRefreshTimer, &m_view.deferredViewWorkTimer}) {
+        if (*timer) {
+            m_timers.cancel(**timer);
+            timer->reset();
+        }
     }
+}
+
+void Controller::shutdown() {
+    cancelViewTimers();
     if (m_saveTarget != nullptr) {
         m_saveTarget->flush();
     }

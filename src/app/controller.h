@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,8 @@ inline constexpr const char* NOTICES_OPEN_STATUS =
     "Bitte bestätigen Sie zuerst die noch offenen wichtigen Hinweise.";
 inline constexpr std::chrono::milliseconds WARNING_REFRESH_AFTER_SAVE{700};
 inline constexpr std::chrono::milliseconds WARNING_REFRESH_AFTER_RENDER{250};
+// Work a view leaves for after its first answer (a figure that takes longer to compute).
+inline constexpr std::chrono::milliseconds DEFERRED_VIEW_WORK{20};
 
 class Controller {
   public:
@@ -79,6 +82,10 @@ class Controller {
     // Recomputes the warning badge after `delay`, unless a newer change or the
     // warnings page takes over.
     void scheduleWarningRefresh(std::chrono::milliseconds delay = WARNING_REFRESH_AFTER_SAVE);
+    // Runs `work` shortly after the current answer has gone out, unless the record
+    // changed, the application locked or another view was shown meanwhile. A newer
+    // request replaces one still waiting.
+    void deferViewWork(std::function<void()> work);
     // After every change of the state record: invalidate, plan the refresh, save.
     void requestSave();
 
@@ -132,6 +139,7 @@ class Controller {
     Answer takeAnswer();
 
   private:
+    void cancelViewTimers();
     struct WarningCache {
         long long revision = -1;
         std::string stamp; // the notice record as JSON text

@@ -45,6 +45,7 @@ struct ViewState {
     // by scheduleFoldKey; the others show their first state.
     std::map<std::string, bool> scheduleFolds;
     std::optional<TimerId> warningRefreshTimer;
+    std::optional<TimerId> deferredViewWorkTimer;
 };
 
 } // namespace taktwerk

@@ -139,7 +139,7 @@ TEST_F(ControllerFixture, WarningBadgeIsRecomputedOnceAfterTypingPauses) {
     // A render with a current cache takes the badge from it without a timer.
     controller.render();
     EXPECT_EQ(controller.takeAnswer().regions().at("warningsNavCount"), "0");
-    EXPECT_FALSE(timers.nextDue().has_value());
+    EXPECT_FALSE(controller.viewState().warningRefreshTimer.has_value());
 }
 
 TEST_F(ControllerFixture, RefreshPlannedForAnOlderRevisionOrOnTheWarningsPageDoesNothing) {

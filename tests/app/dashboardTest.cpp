@@ -7,6 +7,8 @@
 #include "app/warningCollection.h"
 #include "appFixture.h"
 #include "calculations/closedMonths.h"
+#include "calculations/formatting.h"
+#include "calculations/rules/forecast.h"
 #include "monthFixture.h"
 #include "scheduleFixture.h"
 
@@ -210,4 +212,29 @@ TEST_F(Dashboard, ClosedMonthsReadJaAndMonthLinksOpenTheMonth) {
     EXPECT_EQ(controller.viewState().activeView, "month");
     EXPECT_EQ(controller.viewState().activeMonth, "oktober");
     EXPECT_TRUE(isShown(opened, "monthView"));
+}
+
+TEST_F(Dashboard, TheForecastFollowsRightAfterTheFirstAnswerAndIsKeptForTheRevision) {
+    Json state = withEntries(baseRecord(), {}, TODAY);
+    Answer first = open(state);
+    const std::string expected = "Hochrechnung bei Arbeit nach Stundenplan: " +
+                                 formatHours(plannedSchoolYearBalance(controller.state(), TODAY));
+    EXPECT_EQ(visibleText(first.regions().at("dashboardForecast"))
+                  .rfind("Hochrechnung bei Arbeit nach Stundenplan: wird berechnet …", 0),
+              0u);
+
+    advance(DEFERRED_VIEW_WORK);
+    Answer later = controller.takeAnswer();
+    ASSERT_TRUE(later.regions().contains("dashboardForecast"));
+    EXPECT_EQ(visibleText(later.regions().at("dashboardForecast")).rfind(expected, 0), 0u);
+
+    // The same revision shows the figure at once; a change before the figure came drops it.
+    Answer again = send(Json{{"action", "switchView"}, {"args", {{"view", "dashboard"}}}});
+    EXPECT_EQ(visibleText(again.regions().at("dashboardForecast")).rfind(expected, 0), 0u);
+    controller.requestSave();
+    controller.render();
+    controller.takeAnswer();
+    controller.requestSave();
+    advance(DEFERRED_VIEW_WORK);
+    EXPECT_FALSE(controller.takeAnswer().regions().contains("dashboardForecast"));
 }

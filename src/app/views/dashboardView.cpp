@@ -23,6 +23,7 @@ namespace taktwerk {
 
 namespace {
 
+constexpr std::string_view FORECAST_LABEL = "Hochrechnung bei Arbeit nach Stundenplan: ";
 constexpr std::string_view FORECAST_EXPLANATION =
     "Saldo am Ende des Schuljahres, wenn jeder Abrechnungstag nach heute nach Stundenplan gearbeitet "
     "und der Urlaub nach Betriebsvereinbarung genommen wird.";
@@ -80,14 +81,28 @@ std::string renderSetupStatus(const std::array<SetupCheck, 6>& checks) {
     return html.str();
 }
 
-// The planned year's balance, computed once per data revision and day.
-double cachedForecast(Controller& controller, std::string_view today) {
+// The forecast line: the planned year's balance, computed once per data revision and
+// day. The first render after a change shows the line without the figure and
+// computes it right after its answer has gone out, so the dashboard appears at once.
+void renderForecastLine(Controller& controller, std::string_view today, bool computeNow, Answer& answer) {
     ViewState& view = controller.viewState();
-    if (view.forecastCache.revision != view.dataRevision || view.forecastCache.today != today) {
+    bool known = view.forecastCache.revision == view.dataRevision && view.forecastCache.today == today;
+    if (!known && computeNow) {
         view.forecastCache = {view.dataRevision, std::string(today),
                               plannedSchoolYearBalance(controller.state(), today)};
+        known = true;
     }
-    return view.forecastCache.balance;
+    HtmlBuilder forecast;
+    forecast.element("strong", {},
+                     std::string(FORECAST_LABEL) +
+                         (known ? formatHours(view.forecastCache.balance) : std::string("wird berechnet …")));
+    forecast.element("span", {{"class", "note"}}, FORECAST_EXPLANATION);
+    answer.setRegion("dashboardForecast", forecast.str());
+    if (!known) {
+        controller.deferViewWork([&controller, today = std::string(today)] {
+            renderForecastLine(controller, today, true, controller.answer());
+        });
+    }
 }
 
 void renderYearPanel(Controller& controller, const Json& rows, std::size_t activeIndex,
@@ -99,12 +114,7 @@ void renderYearPanel(Controller& controller, const Json& rows, std::size_t activ
             "Stand bis " + std::string(textMember(active, "label")) + " " +
                 formatHours(hoursOf(active, "cumulativeSaldo")) + " · Prognose Schuljahr " +
                 formatHours(hoursOf(last, "cumulativeSaldo")));
-    HtmlBuilder forecast;
-    forecast.element("strong", {},
-                     "Hochrechnung bei Arbeit nach Stundenplan: " +
-                         formatHours(cachedForecast(controller, today)));
-    forecast.element("span", {{"class", "note"}}, FORECAST_EXPLANATION);
-    answer.setRegion("dashboardForecast", forecast.str());
+    renderForecastLine(controller, today, false, answer);
     setOpen(answer, "dashboardYearPanel", view.dashboardYearOpen);
     controller.addEffect(setCheckedEffect("overviewDetails", view.overviewDetailsVisible));
     answer.setRegion("overviewTable", renderOverviewTable(rows, activeIndex, view.overviewDetailsVisible));
