@@ -6,7 +6,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
-import { enterApp, launchBrowser, newDataFolder, openApp, removeDataFolder, startServer } from './harness.mjs';
+import { actOn, enterApp, launchBrowser, newDataFolder, openApp, removeDataFolder, startServer } from './harness.mjs';
 import { SAMPLE_TODAY, writeSampleYear } from './sampleYear.mjs';
 
 const AXE_SCRIPT = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
@@ -34,13 +34,7 @@ after(async () => {
     removeDataFolder(folder);
 });
 
-const answers = () => page.evaluate(() => Number(document.documentElement.dataset.answers));
-
-async function act(step) {
-    const before = await answers();
-    await step();
-    await page.waitForFunction((count) => Number(document.documentElement.dataset.answers) > count, before);
-}
+const act = (step) => actOn(page, step);
 
 async function show(navId, viewId) {
     if (!(await page.isVisible(`#${viewId}`))) await act(() => page.click(`#${navId}`));

@@ -16,7 +16,7 @@
 // (25 h on Mo-Fr from the first school day, 13 August) gives 22 * 5 = 110 h.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { enterApp, launchBrowser, newDataFolder, openApp, removeDataFolder, startServer } from './harness.mjs';
+import { actOn, answerCount, enterApp, launchBrowser, newDataFolder, openApp, removeDataFolder, startServer } from './harness.mjs';
 
 const TODAY = '2026-09-14';
 const WEEKDAYS = ['Mo', 'Di', 'Mi', 'Do', 'Fr'];
@@ -42,14 +42,8 @@ after(async () => {
     removeDataFolder(folder);
 });
 
-const answers = () => page.evaluate(() => Number(document.documentElement.dataset.answers));
-
-// Runs `step` and waits until the page has applied one more answer than before.
-async function act(step) {
-    const before = await answers();
-    await step();
-    await page.waitForFunction((count) => Number(document.documentElement.dataset.answers) > count, before);
-}
+const answers = () => answerCount(page);
+const act = (step) => actOn(page, step);
 
 const status = () => page.textContent('#saveState');
 // Lets the save of earlier edits finish (180 ms after the last change), so that its

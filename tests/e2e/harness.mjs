@@ -140,3 +140,13 @@ export async function enterApp(page, password = PASSWORD) {
     await page.click('#authSubmit');
     await page.waitForSelector('#appFrame:not([hidden])', { timeout: 60000 });
 }
+
+// How many answers of the core the page has applied so far.
+export const answerCount = (page) => page.evaluate(() => Number(document.documentElement.dataset.answers));
+
+// Runs `step` and waits until the page has applied one more answer than before.
+export async function actOn(page, step) {
+    const before = await answerCount(page);
+    await step();
+    await page.waitForFunction((count) => Number(document.documentElement.dataset.answers) > count, before);
+}

@@ -5,7 +5,7 @@
 // 2026) and one page for the file; the tests run in order.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { PASSWORD, enterApp, launchBrowser, newDataFolder, openApp, removeDataFolder, startServer } from './harness.mjs';
+import { PASSWORD, actOn, enterApp, launchBrowser, newDataFolder, openApp, removeDataFolder, startServer } from './harness.mjs';
 import { openStoredRecord, versionOneStore, writeEntries } from './storeFixtures.mjs';
 
 const TODAY = '2026-12-01';
@@ -64,14 +64,7 @@ after(async () => {
     removeDataFolder(folder);
 });
 
-const answers = () => page.evaluate(() => Number(document.documentElement.dataset.answers));
-
-// Runs `step` and waits until the page has applied one more answer than before.
-async function act(step) {
-    const before = await answers();
-    await step();
-    await page.waitForFunction((count) => Number(document.documentElement.dataset.answers) > count, before);
-}
+const act = (step) => actOn(page, step);
 
 const status = () => page.textContent('#saveState');
 // Lets the save of earlier edits finish (180 ms after the last change), so that its

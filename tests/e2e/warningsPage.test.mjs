@@ -5,7 +5,7 @@
 // run in order.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { enterApp, launchBrowser, newDataFolder, openApp, removeDataFolder, startServer } from './harness.mjs';
+import { actOn, enterApp, launchBrowser, newDataFolder, openApp, removeDataFolder, startServer } from './harness.mjs';
 import { SAMPLE_TODAY, writeSampleYear } from './sampleYear.mjs';
 
 // The open points of the sample year, as their cards show them (body text).
@@ -47,13 +47,7 @@ after(async () => {
     removeDataFolder(folder);
 });
 
-const answers = () => page.evaluate(() => Number(document.documentElement.dataset.answers));
-
-async function act(step) {
-    const before = await answers();
-    await step();
-    await page.waitForFunction((count) => Number(document.documentElement.dataset.answers) > count, before);
-}
+const act = (step) => actOn(page, step);
 
 async function showWarnings() {
     await page.waitForSelector('#warningsNav:not([hidden])');
