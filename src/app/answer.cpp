@@ -109,8 +109,8 @@ Json highlightEffect(std::string elementId) {
     return Json{{"type", "highlight"}, {"id", std::move(elementId)}};
 }
 
-Json printEffect() {
-    return Json{{"type", "print"}};
+Json printEffect(std::string fileName) {
+    return Json{{"type", "print"}, {"fileName", std::move(fileName)}};
 }
 
 Json downloadEffect(std::string fileName, std::string mimeType, std::string content) {

@@ -90,7 +90,10 @@ Json promptEffect(std::string text, Json thenRequest);
 Json alertEffect(std::string text);
 Json focusEffect(std::string elementId);
 Json highlightEffect(std::string elementId);
-Json printEffect();
+// Prints the print area (#printView). In a browser the print dialog opens; the
+// desktop window writes a PDF and proposes `fileName` (for example
+// "Monatsnachweis-Oktober-2026.pdf") in its save dialog.
+Json printEffect(std::string fileName);
 Json downloadEffect(std::string fileName, std::string mimeType, std::string content);
 Json reloadEffect(int afterMs);
 // `force` sets it also while the field has the focus (a refused change put back).

@@ -235,6 +235,17 @@ function download({ fileName, mimeType, content }) {
     setTimeout(() => URL.revokeObjectURL(url), 60000);
 }
 
+// Prints the print area once the page has drawn it. The desktop window offers a
+// message handler that writes a PDF under a proposed file name; a browser opens
+// its own print dialog.
+function printDocument(fileName) {
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+        const desktopPrint = window.webkit?.messageHandlers?.taktwerkPrint;
+        if (desktopPrint) desktopPrint.postMessage(fileName);
+        else window.print();
+    }));
+}
+
 function runEffects(effects) {
     for (const effect of effects) {
         switch (effect.type) {
@@ -249,7 +260,7 @@ function runEffects(effects) {
             case 'alert': window.alert(effect.text); break;
             case 'focus': byId(effect.id)?.focus(); break;
             case 'highlight': { const element = byId(effect.id); if (element) highlight(element); break; }
-            case 'print': window.print(); break;
+            case 'print': printDocument(effect.fileName ?? ''); break;
             case 'download': download(effect); break;
             case 'reload': setTimeout(() => window.location.reload(), effect.afterMs ?? 0); break;
             case 'setValue': {
