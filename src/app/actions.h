@@ -68,6 +68,10 @@ void registerScheduleActions(ActionRegistry& registry);
 // The master data view: profile fields, working weekdays, pupils, contract periods.
 void registerSettingsActions(ActionRegistry& registry);
 
+// The security section of the master data view: password change, recovery key,
+// security questions and deleting all user data.
+void registerSecurityActions(ActionRegistry& registry);
+
 // Every action of the application.
 ActionRegistry applicationActions();
 

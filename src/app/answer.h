@@ -19,6 +19,10 @@
 //    "status": "Gespeichert 09:15",                     the status line saveState
 //    "effects": [ {"type": "confirm", "text": "...", "then": {request}},
 //                 {"type": "prompt", "text": "...", "then": {request}},  value = typed text
+//                   ("cancel": {request} is sent instead when the prompt is cancelled)
+//                 {"type": "request", "request": {request}},  the page sends it at once, so
+//                   what it answers travels only in that answer (e.g. a secret a
+//                   background answer must not carry, since the poll keeps those)
 //                 {"type": "alert", "text": "..."}, {"type": "focus", "id": "..."},
 //                 {"type": "highlight", "id": "..."}, {"type": "print"},
 //                 {"type": "download", "fileName", "mimeType", "content"},

@@ -132,6 +132,8 @@ class Controller {
     void setSession(Session* session) { m_session = session; }
     Session* session() const { return m_session; }
     const std::string& storeError() const { return m_storeError; }
+    // The local store; null when it could not be opened.
+    LocalStore* store() const { return m_store; }
     // Writes a pending save (window closing, process ending).
     void shutdown();
 

@@ -129,4 +129,26 @@ void Session::endUnlocked(LockPersist persist) {
     m_data.reset();
 }
 
+bool Session::runKeyWork(KeyWork work) {
+    if (!m_data || m_keyWorkRunning) {
+        return false;
+    }
+    m_keyWorkRunning = true;
+    // A copy: a lock meanwhile wipes the session's key, not the one the work uses.
+    auto key = std::make_shared<SecretBytes>(m_data->dataKeyBytes);
+    std::uint64_t page = m_controller.pageStarts();
+    m_worker.post([this, key, page, work = std::move(work)]() mutable {
+        auto done = std::make_shared<KeyWorkDone>(work(m_store, *key));
+        key.reset();
+        work = nullptr;
+        m_runInBackground([this, page, done](Controller& controller) {
+            m_keyWorkRunning = false;
+            if (controller.pageStarts() == page && m_data && *done) {
+                (*done)(controller);
+            }
+        });
+    });
+    return true;
+}
+
 } // namespace taktwerk

@@ -82,6 +82,17 @@ class Session final : public SaveTarget {
     // the key is dropped. Does nothing while locked.
     void endUnlocked(LockPersist persist = LockPersist::Persist);
 
+    // Work of the security settings that derives keys (password change, recovery
+    // key, security questions). `work` runs on the worker thread with the store and a
+    // copy of the data key (wiped afterwards) and returns what is to happen then;
+    // that runs on the controller under the session lock, unless the page was
+    // started anew or locked meanwhile (it is dropped then). Returns false, and runs
+    // nothing, while locked or while such work is still running.
+    using KeyWorkDone = std::function<void(Controller&)>;
+    using KeyWork = std::function<KeyWorkDone(LocalStore&, const SecretBytes&)>;
+    bool runKeyWork(KeyWork work);
+    bool isKeyWorkRunning() const { return m_keyWorkRunning; }
+
   private:
     Result<UnlockedData> runFlow(const AuthSubmission& submission, const std::string& today);
     void finishFlow(std::uint64_t generation, Result<UnlockedData> result);
@@ -94,6 +105,7 @@ class Session final : public SaveTarget {
     TimerQueueScheduler m_scheduler;
     std::optional<UnlockedData> m_data; // key and key bytes; the record lives in the controller
     bool m_flowRunning = false;
+    bool m_keyWorkRunning = false;
     // Counts submits and abandonments; a flow's result counts only while it still
     // holds the number its submit saw.
     std::uint64_t m_flowGeneration = 0;

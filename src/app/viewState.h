@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/timerQueue.h"
+#include "security/secretText.h"
 
 #include <map>
 #include <optional>
@@ -44,6 +45,10 @@ struct ViewState {
     // Pupil blocks and week templates of the timetable the user opened or closed,
     // by scheduleFoldKey; the others show their first state.
     std::map<std::string, bool> scheduleFolds;
+    // The recovery phrase while its panel is open (wiped when the panel closes) and
+    // the local date it was made on (YYYY-MM-DD).
+    SecretText recoveryPhrase;
+    std::string recoveryPhraseDate;
     std::optional<TimerId> warningRefreshTimer;
     std::optional<TimerId> deferredViewWorkTimer;
 };

@@ -18,19 +18,6 @@ Result<Json> wrapDataKey(const SecretBytes& dataKeyBytes, const AesKey& key) {
     return envelope;
 }
 
-std::string trimmed(const std::string& text) {
-    std::u32string codePoints = decodeUtf8(text);
-    std::size_t first = 0;
-    std::size_t last = codePoints.size();
-    while (first < last && isUnicodeWhiteSpace(codePoints[first])) {
-        ++first;
-    }
-    while (last > first && isUnicodeWhiteSpace(codePoints[last - 1])) {
-        --last;
-    }
-    return encodeUtf8(std::u32string_view(codePoints).substr(first, last - first));
-}
-
 // A key derived from `secret` under a fresh random salt with the count of new
 // records, and the salt's Base64 text as stored beside it.
 struct SaltedKey {
@@ -214,7 +201,7 @@ Result<Json> createRecoveryWrapper(std::string_view normalisedSecret, const Secr
     if (questions) {
         Json texts = Json::array();
         for (const std::string& question : *questions) {
-            texts.push_back(trimmed(question));
+            texts.push_back(trimUnicodeWhiteSpace(question));
         }
         wrapper["questions"] = std::move(texts);
     }

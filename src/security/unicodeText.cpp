@@ -164,4 +164,17 @@ std::u32string toUnicodeLowerCase(std::u32string_view text) {
     return result;
 }
 
+std::string trimUnicodeWhiteSpace(std::string_view text) {
+    std::u32string codePoints = decodeUtf8(text);
+    std::size_t first = 0;
+    std::size_t last = codePoints.size();
+    while (first < last && isUnicodeWhiteSpace(codePoints[first])) {
+        ++first;
+    }
+    while (last > first && isUnicodeWhiteSpace(codePoints[last - 1])) {
+        --last;
+    }
+    return encodeUtf8(std::u32string_view(codePoints).substr(first, last - first));
+}
+
 } // namespace taktwerk

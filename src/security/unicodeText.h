@@ -23,6 +23,9 @@ std::size_t utf16Length(std::string_view text);
 // order mark (the white space of JavaScript's trim() and \s).
 bool isUnicodeWhiteSpace(char32_t codePoint);
 
+// The text without Unicode white space at either end (JavaScript's trim()).
+std::string trimUnicodeWhiteSpace(std::string_view text);
+
 // The full default lower-case mapping, independent of any locale: İ (U+0130)
 // becomes "i̇" (two code points) and a capital sigma at the end of a word "ς".
 std::u32string toUnicodeLowerCase(std::u32string_view text);

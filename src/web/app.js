@@ -255,6 +255,7 @@ function runEffects(effects) {
             case 'prompt': {
                 const value = window.prompt(effect.text, '');
                 if (value !== null) send({ request: { ...effect.then, value, confirmed: true } });
+                else if (effect.cancel) send({ request: effect.cancel });
                 break;
             }
             case 'alert': window.alert(effect.text); break;
@@ -262,6 +263,7 @@ function runEffects(effects) {
             case 'highlight': { const element = byId(effect.id); if (element) highlight(element); break; }
             case 'print': printDocument(effect.fileName ?? ''); break;
             case 'download': download(effect); break;
+            case 'request': send({ request: effect.request }); break;
             case 'reload': setTimeout(() => window.location.reload(), effect.afterMs ?? 0); break;
             case 'setValue': {
                 const element = byId(effect.id);

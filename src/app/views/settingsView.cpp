@@ -4,6 +4,7 @@
 #include "app/htmlBuilder.h"
 #include "app/settings/weekdayBoxes.h"
 #include "app/views/contractPeriodList.h"
+#include "app/views/securitySettingsView.h"
 #include "app/views/studentList.h"
 #include "calculations/contracts.h"
 #include "calculations/recordAccess.h"
@@ -92,6 +93,7 @@ void renderSettings(Controller& controller, Answer& answer) {
 
     answer.setRegion("studentEditor", renderStudents(state));
     answer.setRegion("contractPeriodEditor", renderContractPeriods(state));
+    renderSecuritySettings(controller, answer);
 }
 
 } // namespace taktwerk
