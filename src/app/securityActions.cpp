@@ -16,6 +16,7 @@
 //                           then args.step "typed" with the typed value (none: cancelled)
 #include "app/actions.h"
 #include "app/controller.h"
+#include "app/htmlBuilder.h"
 #include "app/session.h"
 #include "app/settings/userDataReset.h"
 #include "app/views/securitySettingsView.h"
@@ -84,7 +85,7 @@ void closeEditor(Controller& controller) {
 
 Status openChangePasswordEditor(Controller& controller, const ActionRequest&) {
     closeEditor(controller);
-    renderSecurityEditor(controller.answer(), changePasswordEditorHtml());
+    renderSecurityEditor(controller, controller.answer(), changePasswordEditorHtml());
     controller.addEffect(focusEffect("currentPassword"));
     return {};
 }
@@ -133,7 +134,7 @@ Status createRecoveryKeyAction(Controller& controller, const ActionRequest&) {
         return {};
     }
     closeEditor(controller);
-    renderSecurityEditor(controller.answer(), "");
+    renderSecurityEditor(controller, controller.answer(), HtmlBuilder());
     std::string createdAt = isoTimestamp(controller.clock().now());
     std::string createdOn = localIsoDate(controller.clock().now());
     startKeyWork(
@@ -160,11 +161,21 @@ Status createRecoveryKeyAction(Controller& controller, const ActionRequest&) {
 }
 
 Status showRecoveryKeyAction(Controller& controller, const ActionRequest&) {
-    const SecretText& phrase = controller.viewState().recoveryPhrase;
-    if (phrase.empty()) {
+    ViewState& view = controller.viewState();
+    if (view.recoveryPhrase.empty()) {
         return {};
     }
-    renderSecurityEditor(controller.answer(), recoveryKeyPanelHtml(phrase.text()));
+    if (view.activeView != "settings") {
+        // The user went to another page while the key was made: the phrase is shown
+        // once, so the master data page comes back for it. Its rendering closes the
+        // editor area, and with it the phrase, which is therefore kept aside.
+        SecretText phrase = std::move(view.recoveryPhrase);
+        std::string date = view.recoveryPhraseDate;
+        controller.switchView("settings");
+        view.recoveryPhrase = std::move(phrase);
+        view.recoveryPhraseDate = std::move(date);
+    }
+    renderSecurityEditor(controller, controller.answer(), recoveryKeyPanelHtml(view.recoveryPhrase.text()));
     controller.addEffect(focusEffect("recoveryKeyDone"));
     return {};
 }
@@ -187,7 +198,7 @@ Status recoveryKeyDoneAction(Controller& controller, const ActionRequest&) {
 
 Status openRecoveryQuestionsEditor(Controller& controller, const ActionRequest&) {
     closeEditor(controller);
-    renderSecurityEditor(controller.answer(), recoveryQuestionsEditorHtml());
+    renderSecurityEditor(controller, controller.answer(), recoveryQuestionsEditorHtml());
     controller.addEffect(focusEffect("recoveryQuestion1"));
     return {};
 }

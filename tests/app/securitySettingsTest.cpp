@@ -143,7 +143,7 @@ TEST_F(SecuritySection, CardsShowWhatIsSetUpAndTheEditorAreaStartsEmpty) {
 }
 
 TEST_F(SecuritySection, PasswordChangeReportsEachOutcomeAndNeverEchoesWhatWasTyped) {
-    std::string editor = region(act("renderChangePasswordEditor"), "securityEditor");
+    std::string editor = region(act("renderChangePasswordEditor"), "securitySettings");
     for (const char* text :
          {">Passwort ändern</h4>", "Aktuelles Passwort<input type=\"password\" id=\"currentPassword\"",
           "Neues Passwort<input type=\"password\" id=\"newPassword\"",
@@ -182,7 +182,7 @@ TEST_F(SecuritySection, PasswordChangeReportsEachOutcomeAndNeverEchoesWhatWasTyp
     Json changed = awaitBackground(endsKeyWork);
     EXPECT_EQ(region(changed, "securityStatus"), "Passwort geändert");
     EXPECT_EQ(changed["classes"]["securityStatus"]["is-ok"], true);
-    EXPECT_FALSE(changed["regions"].contains("securityEditor")) << "the editor stays open";
+    EXPECT_FALSE(changed["regions"].contains("securitySettings")) << "the editor stays open";
     int emptied = 0;
     for (const Json& item : changed["effects"]) {
         if (item["type"] == "setValue" && item["value"] == "" && item["force"] == true) {
@@ -206,7 +206,11 @@ TEST_F(SecuritySection, RecoveryPhraseReachesOnlyThePagesOwnRequestAndIsGoneOnce
     ASSERT_TRUE(request.has_value()) << created.dump();
     EXPECT_EQ((*request)["request"], Json({{"action", "showRecoveryKey"}}));
 
-    std::string panel = region(post((*request)["request"]), "securityEditor");
+    // The user went to another page meanwhile: the page with the phrase comes back.
+    act("switchView", {{"view", "month"}});
+    Json shown = post((*request)["request"]);
+    EXPECT_EQ(shown["attributes"]["settingsView"]["hidden"], nullptr);
+    std::string panel = region(shown, "securitySettings");
     std::smatch found;
     ASSERT_TRUE(std::regex_search(panel, found, std::regex("id=\"recoveryPhrase\"[^>]*>([0-9a-f-]{39})<")));
     const std::string phrase = found[1];
@@ -242,7 +246,7 @@ TEST_F(SecuritySection, RecoveryPhraseReachesOnlyThePagesOwnRequestAndIsGoneOnce
 }
 
 TEST_F(SecuritySection, QuestionsAreCheckedSavedAndSwitchedOffAfterAsking) {
-    std::string editor = region(act("renderRecoveryQuestionsEditor"), "securityEditor");
+    std::string editor = region(act("renderRecoveryQuestionsEditor"), "securitySettings");
     for (const char* text : {">Sicherheitsfragen einrichten</h4>",
                              "Nutze Fragen und Antworten, die andere Personen nicht erraten können. Alle "
                              "drei Antworten werden zur "

@@ -111,25 +111,32 @@ SecuritySetup readSecuritySetup(Controller& controller) {
     return setup;
 }
 
+// The section with `editor` in the editor area. The whole section is one region,
+// so an answer never holds an editor area that a rebuild of the section in the
+// same answer would empty again.
+void renderSection(Controller& controller, Answer& answer, const HtmlBuilder& editor) {
+    HtmlBuilder html;
+    html.open("div", {{"id", EDITOR_ID}, {"class", "security-editor"}}).append(editor).close();
+    answer.setRegion("securitySettings", cardsHtml(readSecuritySetup(controller)) + html.str());
+}
+
 void renderSecuritySettings(Controller& controller, Answer& answer,
                             const std::optional<SecurityMessage>& message) {
     // Every rebuild closes the editor; a phrase shown there is gone with it.
     controller.viewState().recoveryPhrase.clear();
     controller.viewState().recoveryPhraseDate.clear();
-    HtmlBuilder html;
-    html.open("div", {{"id", EDITOR_ID}, {"class", "security-editor"}});
+    HtmlBuilder status;
     if (message) {
-        statusLine(html, message);
+        statusLine(status, message);
     }
-    html.close();
-    answer.setRegion("securitySettings", cardsHtml(readSecuritySetup(controller)) + html.str());
+    renderSection(controller, answer, status);
 }
 
-void renderSecurityEditor(Answer& answer, std::string html) {
-    answer.setRegion(EDITOR_ID, std::move(html));
+void renderSecurityEditor(Controller& controller, Answer& answer, const HtmlBuilder& editor) {
+    renderSection(controller, answer, editor);
 }
 
-std::string changePasswordEditorHtml() {
+HtmlBuilder changePasswordEditorHtml() {
     HtmlBuilder html;
     html.open("form", {{"id", "changePasswordForm"},
                        {"class", "security-form"},
@@ -147,10 +154,10 @@ std::string changePasswordEditorHtml() {
         .close();
     statusLine(html, std::nullopt);
     html.close();
-    return html.str();
+    return html;
 }
 
-std::string recoveryKeyPanelHtml(std::string_view phrase) {
+HtmlBuilder recoveryKeyPanelHtml(std::string_view phrase) {
     HtmlBuilder html;
     html.open("div",
               {{"class", "security-form"}, {"role", "group"}, {"aria-labelledby", "recoveryKeyTitle"}});
@@ -173,10 +180,10 @@ std::string recoveryKeyPanelHtml(std::string_view phrase) {
         .close();
     statusLine(html, std::nullopt);
     html.close();
-    return html.str();
+    return html;
 }
 
-std::string recoveryQuestionsEditorHtml() {
+HtmlBuilder recoveryQuestionsEditorHtml() {
     HtmlBuilder html;
     html.open("form", {{"id", "recoveryQuestionsForm"},
                        {"class", "security-form"},
@@ -214,7 +221,7 @@ std::string recoveryQuestionsEditorHtml() {
         .close();
     statusLine(html, std::nullopt);
     html.close();
-    return html.str();
+    return html;
 }
 
 void renderSecurityStatus(Answer& answer, const SecurityMessage& message) {

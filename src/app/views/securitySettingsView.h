@@ -14,6 +14,7 @@ namespace taktwerk {
 
 class Answer;
 class Controller;
+class HtmlBuilder;
 
 // What the cards show: which recovery ways are set up.
 struct SecuritySetup {
@@ -35,14 +36,15 @@ SecuritySetup readSecuritySetup(Controller& controller);
 void renderSecuritySettings(Controller& controller, Answer& answer,
                             const std::optional<SecurityMessage>& message = std::nullopt);
 
-// Puts an editor into the editor area, replacing the one open before.
-void renderSecurityEditor(Answer& answer, std::string html);
+// Puts an editor into the editor area, replacing the one open before (the cards
+// are drawn afresh with it).
+void renderSecurityEditor(Controller& controller, Answer& answer, const HtmlBuilder& editor);
 // The editor "Passwort ändern" with its three masked fields.
-std::string changePasswordEditorHtml();
+HtmlBuilder changePasswordEditorHtml();
 // The panel that shows a new recovery phrase once.
-std::string recoveryKeyPanelHtml(std::string_view phrase);
+HtmlBuilder recoveryKeyPanelHtml(std::string_view phrase);
 // The editor "Sicherheitsfragen einrichten" with three empty question/answer pairs.
-std::string recoveryQuestionsEditorHtml();
+HtmlBuilder recoveryQuestionsEditorHtml();
 
 // The status line of the editor area.
 void renderSecurityStatus(Answer& answer, const SecurityMessage& message);
