@@ -115,8 +115,7 @@ test('four cards with their states, and the password editor passes axe', async (
         assert.equal(await page.$eval(`#${id}`, (field) => field.type), 'password', id);
     }
     assert.equal(await page.evaluate(() => document.activeElement.id), 'currentPassword');
-    await page.locator('#securityView, #settingsView .block:last-child').last().scrollIntoViewIfNeeded();
-    await page.screenshot({ path: '/tmp/securitySettings-password.png', fullPage: false });
+    await page.locator('#settingsView .block:last-child').screenshot({ path: '/tmp/securitySettings-password.png' });
     assert.deepEqual(await seriousViolations(), []);
 });
 
@@ -167,7 +166,7 @@ test('a recovery key read from the page recovers at the overlay', async () => {
     assert.match(box.font, /monospace/);
     assert.ok(box.size >= 20, `large: ${box.size}px`);
     assert.equal(box.wrap, 'anywhere');
-    await page.screenshot({ path: '/tmp/securitySettings-phrase.png' });
+    await page.locator('#settingsView .block:last-child').screenshot({ path: '/tmp/securitySettings-phrase.png' });
 
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#downloadRecoveryKey')]);
     assert.equal(download.suggestedFilename(), 'Taktwerk-Wiederherstellungsschluessel.txt');
@@ -218,7 +217,7 @@ test('security questions are checked, saved and offered at the overlay; the edit
     const meta = JSON.parse(readEntry(folder, AUTH_META_KEY));
     assert.deepEqual(meta.recoveryQuestions.questions, questions);
     assert.ok(!JSON.stringify(meta).includes('Hannover'), 'answers are never stored');
-    await page.screenshot({ path: '/tmp/securitySettings-cards.png' });
+    await page.locator('#settingsView .block:last-child').screenshot({ path: '/tmp/securitySettings-cards.png' });
 });
 
 test('deleting all data asks twice and leaves empty master data with the same school years', async () => {

@@ -30,8 +30,9 @@ void card(HtmlBuilder& html, const char* key, const char* title, CardStatus kind
           const std::vector<CardButton>& buttons) {
     std::string titleId = std::string("securityCard") + key;
     bool danger = kind == CardStatus::Description;
-    html.open("section", {{"class", danger ? "security-card is-danger" : "security-card"},
-                          {"aria-labelledby", titleId}});
+    html.open("div", {{"class", danger ? "security-card is-danger" : "security-card"},
+                      {"role", "group"},
+                      {"aria-labelledby", titleId}});
     html.element("h4", {{"id", titleId}}, title);
     if (danger) {
         html.element("p", {{"class", "security-card-text"}}, status);
