@@ -156,6 +156,8 @@ ActionRegistry applicationActions() {
     registerSuggestionActions(registry);
     registerScheduleActions(registry);
     registerSettingsActions(registry);
+    registerSchoolYearActions(registry);
+    registerCalendarSettingsActions(registry);
     return registry;
 }
 

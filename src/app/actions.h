@@ -68,6 +68,13 @@ void registerScheduleActions(ActionRegistry& registry);
 // The master data view: profile fields, working weekdays, pupils, contract periods.
 void registerSettingsActions(ActionRegistry& registry);
 
+// The school years: selectSchoolYear (toolbar) and copyPreviousSchedule.
+void registerSchoolYearActions(ActionRegistry& registry);
+
+// The section "Schuljahre und Ferienkalender": updateEnabledSchoolYears,
+// importVacationIcal, vacationIcalReplacement, deleteVacationCalendarImport.
+void registerCalendarSettingsActions(ActionRegistry& registry);
+
 // Every action of the application.
 ActionRegistry applicationActions();
 

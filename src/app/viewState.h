@@ -3,6 +3,7 @@
 // with these initial values.
 #pragma once
 
+#include "app/settings/pendingVacationImport.h"
 #include "app/timerQueue.h"
 
 #include <map>
@@ -44,6 +45,8 @@ struct ViewState {
     // Pupil blocks and week templates of the timetable the user opened or closed,
     // by scheduleFoldKey; the others show their first state.
     std::map<std::string, bool> scheduleFolds;
+    // A vacation iCal import waiting for the answers to its replacement questions.
+    std::optional<PendingVacationImport> pendingVacationImport;
     std::optional<TimerId> warningRefreshTimer;
     std::optional<TimerId> deferredViewWorkTimer;
 };

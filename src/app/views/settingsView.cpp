@@ -3,6 +3,7 @@
 #include "app/controller.h"
 #include "app/htmlBuilder.h"
 #include "app/settings/weekdayBoxes.h"
+#include "app/views/calendarSettingsView.h"
 #include "app/views/contractPeriodList.h"
 #include "app/views/studentList.h"
 #include "calculations/contracts.h"
@@ -92,6 +93,7 @@ void renderSettings(Controller& controller, Answer& answer) {
 
     answer.setRegion("studentEditor", renderStudents(state));
     answer.setRegion("contractPeriodEditor", renderContractPeriods(state));
+    renderCalendarSettings(state, answer);
 }
 
 } // namespace taktwerk
