@@ -25,6 +25,31 @@ std::string joined(const std::vector<std::string>& texts) {
     return text;
 }
 
+// The calendar of the earliest school year the file touches: the school year of its
+// earliest vacation day (a day from August on belongs to the school year that starts
+// in that year). School years overlap in August, so the first year calendar is not
+// always that year: a file that begins on 2031-08-01 also gives 2030/2031 a calendar
+// (its thirteenth month), which must not be named for a file meant for 2031/2032.
+const YearCalendar* earliestTouchedYear(const std::vector<YearCalendar>& calendars) {
+    std::string earliestDay;
+    for (const YearCalendar& calendar : calendars) {
+        if (!calendar.dates.empty() && (earliestDay.empty() || calendar.dates.front() < earliestDay)) {
+            earliestDay = calendar.dates.front();
+        }
+    }
+    if (earliestDay.empty()) {
+        return nullptr;
+    }
+    const int year = std::stoi(earliestDay.substr(0, 4));
+    const int schoolYear = std::stoi(earliestDay.substr(5, 2)) >= 8 ? year : year - 1;
+    for (const YearCalendar& calendar : calendars) {
+        if (calendar.year == schoolYear) {
+            return &calendar;
+        }
+    }
+    return &calendars.front();
+}
+
 } // namespace
 
 std::string oversizedIcalMessage() {
@@ -49,11 +74,9 @@ VacationIcalPlan planVacationIcalImport(std::string_view text) {
         plan.failure = ONLY_BUILT_IN_MESSAGE;
     } else if (plan.usable.empty()) {
         plan.failure = INCOMPLETE_MESSAGE;
-        // The year calendars are in ascending order: the first is the earliest year.
-        if (!parsed.yearCalendars.empty() &&
-            !parsed.yearCalendars.front().completeness.missingGroups.empty()) {
-            plan.failure +=
-                " Fehlend: " + joined(parsed.yearCalendars.front().completeness.missingGroups) + ".";
+        const YearCalendar* earliest = earliestTouchedYear(parsed.yearCalendars);
+        if (earliest != nullptr && !earliest->completeness.missingGroups.empty()) {
+            plan.failure += " Fehlend: " + joined(earliest->completeness.missingGroups) + ".";
         }
     }
     if (!plan.failure.empty()) {

@@ -36,7 +36,7 @@ struct VacationIcalPlan {
 
 // Parses the text and applies the import's refusals in order: no vacation event,
 // only built-in years complete, no complete calendar at all (naming the missing
-// groups of the earliest year).
+// groups of the earliest school year the file touches: that of its earliest day).
 VacationIcalPlan planVacationIcalImport(std::string_view text);
 
 // True when the list holds exactly these texts in this order.

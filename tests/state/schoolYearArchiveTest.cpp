@@ -75,7 +75,8 @@ Json record2026() {
                                  {"maerz", Json::array({entry("e2", "2027-03-01", "Jahr 2026")})}}}};
     Json state = normalizeLoadedState(std::move(record), TODAY);
     closeMonth(state, "september", TODAY, "2027-09-15T08:00:00.000Z");
-    return state;
+    // As the next unlock reads it.
+    return normalizeLoadedState(std::move(state), TODAY);
 }
 
 std::set<std::string> idsOf(const Json& periods) {
