@@ -6,6 +6,8 @@
 #include "state/calendarSettingsChanges.h"
 #include "state/uuid.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 
 namespace taktwerk {
@@ -95,7 +97,9 @@ void answerVacationIcalReplacement(Controller& controller, std::string_view impo
     std::optional<PendingVacationImport>& waiting = controller.viewState().pendingVacationImport;
     if (!waiting || waiting->id != importId || waiting->questions.empty() ||
         waiting->questions.front() != year) {
-        // The import this answer belongs to is gone (a page start or a newer file).
+        // The import this answer belongs to is gone (a page start or a newer file), or
+        // the answer does not fit the question asked: nothing is stored.
+        waiting.reset();
         controller.setStatus(std::string(ICAL_IMPORT_FAILED_MESSAGE));
         return;
     }
