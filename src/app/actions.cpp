@@ -157,6 +157,8 @@ ActionRegistry applicationActions() {
     registerScheduleActions(registry);
     registerSettingsActions(registry);
     registerSecurityActions(registry);
+    registerSchoolYearActions(registry);
+    registerCalendarSettingsActions(registry);
     return registry;
 }
 

@@ -71,6 +71,12 @@ void registerSettingsActions(ActionRegistry& registry);
 // The security section of the master data view: password change, recovery key,
 // security questions and deleting all user data.
 void registerSecurityActions(ActionRegistry& registry);
+// The school years: selectSchoolYear (toolbar) and copyPreviousSchedule.
+void registerSchoolYearActions(ActionRegistry& registry);
+
+// The section "Schuljahre und Ferienkalender": updateEnabledSchoolYears,
+// importVacationIcal, vacationIcalReplacement, deleteVacationCalendarImport.
+void registerCalendarSettingsActions(ActionRegistry& registry);
 
 // Every action of the application.
 ActionRegistry applicationActions();

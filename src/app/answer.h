@@ -18,6 +18,7 @@
 //    "classes":    {"navMonth": {"is-active": true}},   add (true) or remove (false)
 //    "status": "Gespeichert 09:15",                     the status line saveState
 //    "effects": [ {"type": "confirm", "text": "...", "then": {request}},
+//                 (with "otherwise": {request}, Cancel sends that request as it is)
 //                 {"type": "prompt", "text": "...", "then": {request}},  value = typed text
 //                   ("cancel": {request} is sent instead when the prompt is cancelled)
 //                 {"type": "request", "request": {request}},  the page sends it at once, so

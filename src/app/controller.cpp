@@ -215,6 +215,16 @@ void Controller::requestSave() {
     }
 }
 
+void Controller::saveNow() {
+    requestSave();
+    if (m_saveTarget != nullptr) {
+        m_saveTarget->flush();
+    }
+    // This answer's changes are written: a message the operation shows from here on
+    // is newer than the write, and the write's confirmation does not replace it.
+    m_saveRequestAnswer = m_answerNumber > 0 ? m_answerNumber - 1 : 0;
+}
+
 void Controller::selectMonth(std::string_view monthKey) {
     m_view.activeMonth = std::string(monthKey);
     render();

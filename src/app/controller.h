@@ -88,6 +88,10 @@ class Controller {
     void deferViewWork(std::function<void()> work);
     // After every change of the state record: invalidate, plan the refresh, save.
     void requestSave();
+    // A save request written at once; returns when the write is over (also when it
+    // failed: the change then lives in memory until a later write succeeds). A
+    // message set after it stays until the next save or message.
+    void saveNow();
 
     void selectMonth(std::string_view monthKey);
     void acknowledgeNotice(std::string_view noticeId);

@@ -3,6 +3,7 @@
 // with these initial values.
 #pragma once
 
+#include "app/settings/pendingVacationImport.h"
 #include "app/timerQueue.h"
 #include "security/secretText.h"
 
@@ -49,6 +50,8 @@ struct ViewState {
     // the local date it was made on (YYYY-MM-DD).
     SecretText recoveryPhrase;
     std::string recoveryPhraseDate;
+    // A vacation iCal import waiting for the answers to its replacement questions.
+    std::optional<PendingVacationImport> pendingVacationImport;
     std::optional<TimerId> warningRefreshTimer;
     std::optional<TimerId> deferredViewWorkTimer;
 };

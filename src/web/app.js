@@ -64,7 +64,7 @@ function messageFor(element) {
         if (!file) return null;
         element.value = ''; // choosing the same file again is a new event
         request.file = { name: file.name, size: file.size };
-        const limit = Number(byId('appFrame')?.dataset.maxFileBytes ?? 0);
+        const limit = Number(element.dataset.maxFileBytes ?? byId('appFrame')?.dataset.maxFileBytes ?? 0);
         return file.size <= limit ? { request, bytes: file } : { request };
     } else if (['INPUT', 'SELECT', 'TEXTAREA'].includes(element.tagName)) {
         request.value = element.value;
@@ -251,6 +251,7 @@ function runEffects(effects) {
         switch (effect.type) {
             case 'confirm':
                 if (window.confirm(effect.text)) send({ request: { ...effect.then, confirmed: true } });
+                else if (effect.otherwise) send({ request: effect.otherwise }); // a Cancel the core must hear
                 break;
             case 'prompt': {
                 const value = window.prompt(effect.text, '');

@@ -3,6 +3,7 @@
 #include "app/controller.h"
 #include "app/htmlBuilder.h"
 #include "app/settings/weekdayBoxes.h"
+#include "app/views/calendarSettingsView.h"
 #include "app/views/contractPeriodList.h"
 #include "app/views/securitySettingsView.h"
 #include "app/views/studentList.h"
@@ -94,6 +95,7 @@ void renderSettings(Controller& controller, Answer& answer) {
     answer.setRegion("studentEditor", renderStudents(state));
     answer.setRegion("contractPeriodEditor", renderContractPeriods(state));
     renderSecuritySettings(controller, answer);
+    renderCalendarSettings(state, answer);
 }
 
 } // namespace taktwerk
