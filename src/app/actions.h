@@ -68,6 +68,10 @@ void registerScheduleActions(ActionRegistry& registry);
 // The master data view: profile fields, working weekdays, pupils, contract periods.
 void registerSettingsActions(ActionRegistry& registry);
 
+// The storage panel's backup: exportJson, importJson, and the import's password
+// dialog: passwordDialogSubmit, passwordDialogCancel.
+void registerBackupActions(ActionRegistry& registry);
+
 // Every action of the application.
 ActionRegistry applicationActions();
 
