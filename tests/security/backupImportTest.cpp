@@ -12,6 +12,7 @@
 #include "security/storeKeys.h"
 #include "temporaryFolder.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -95,7 +96,8 @@ TEST(BackupFile, HoldsTheStoredEntriesInOrderWithTwoBlankIndentation) {
     std::string meta = R"({"version":2,"salt":"c2FsdA==","verifier":{"iv":"a","data":"b"}})";
     std::string state = R"({"iv":"aXY=","data":"ZGF0YQ=="})";
     std::string file = buildBackupFile(meta, state, "2026-10-05T08:15:00.000Z");
-    EXPECT_EQ(file.substr(0, 60), "{\n  \"type\": \"taktwerk-encrypted-backup-v1\",\n  \"createdAt\": \"20");
+    EXPECT_EQ(
+        file.rfind("{\n  \"type\": \"taktwerk-encrypted-backup-v1\",\n  \"createdAt\": \"2026-10-05", 0), 0u);
     Json parsed = Json::parse(file);
     std::vector<std::string> members;
     for (const auto& [name, value] : parsed.items()) {
@@ -133,6 +135,8 @@ TEST(BackupImport, RefusesFilesThatAreNoJsonObject) {
     };
     const std::string invalid = "Datei enthält kein gültiges JSON: ";
     std::string file = BackupMaker().backup().dump(2);
+    std::string truncated = file.substr(0, file.size() / 2);
+    long truncatedLine = 1 + std::count(truncated.begin(), truncated.end(), '\n');
     for (const Case& c : {
              Case{"list", "[1, 2]", NO_BACKUP_MESSAGE},
              Case{"text", "\"Backup\"", NO_BACKUP_MESSAGE},
@@ -141,11 +145,9 @@ TEST(BackupImport, RefusesFilesThatAreNoJsonObject) {
              Case{"empty", "", invalid + "Die Datei ist leer."},
              Case{"not JSON", "Hallo\nWelt", invalid + "Unerwartetes Zeichen in Zeile 1, Spalte 1."},
              Case{"second line", "{\n  \"a\": wahr}", invalid + "Unerwartetes Zeichen in Zeile 2, Spalte 8."},
-             Case{"truncated", file.substr(0, file.size() / 2),
-                  invalid + "Der Text endet vorzeitig (Zeile 7, Spalte " +
-                      std::to_string(file.substr(0, file.size() / 2).size() -
-                                     file.substr(0, file.size() / 2).rfind('\n')) +
-                      ")."},
+             Case{"truncated", truncated,
+                  invalid + "Der Text endet vorzeitig (Zeile " + std::to_string(truncatedLine) + ", Spalte " +
+                      std::to_string(truncated.size() - truncated.rfind('\n')) + ")."},
              Case{"ten thousand levels", nested(10000), BACKUP_TOO_DEEP_MESSAGE},
              Case{"deep inside a member", "{\"auth\": " + nested(101) + "}", BACKUP_TOO_DEEP_MESSAGE},
          }) {

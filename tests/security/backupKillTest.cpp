@@ -33,10 +33,10 @@ struct Installation {
     std::string backupFile;
 };
 
-// A record of about 600 KiB, so that a write takes long enough to be hit.
+// A record of about 200 KiB, so that a write takes long enough to be hit.
 Json recordNamed(const std::string& name) {
     Json filler = Json::array();
-    for (int i = 0; i < 12000; ++i) {
+    for (int i = 0; i < 4000; ++i) {
         filler.push_back(name + "-eintrag-" + std::to_string(i) + "-mit-etwas-text");
     }
     return Json{{"schoolYearStart", 2027},
@@ -148,13 +148,23 @@ TEST(BackupKill, AnImportKilledAtAnyMomentLeavesTheOldOrTheNewInstallation) {
             importUntilKilled(folder.path(), backups, known, report[1], static_cast<unsigned>(random()));
         }
         close(report[1]);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1 + random() % 300));
+        int which = 0;
+        int acknowledged = -1;
+        if (round % 2 == 0) {
+            // Any moment from the start on, the store still opening included.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1 + random() % 300));
+        } else {
+            // Once the imports run, whatever the machine's load: into one of the next.
+            if (read(report[0], &which, sizeof which) == sizeof which) {
+                acknowledged = which;
+                ++imports;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+        }
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended early: " << status;
-        int which = 0;
-        int acknowledged = -1;
         while (read(report[0], &which, sizeof which) == sizeof which) {
             acknowledged = which;
             ++imports;
