@@ -5,9 +5,8 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
 import {
-    PASSWORD, enterApp, launchBrowser, newDataFolder, openApp, removeDataFolder, startServer, withServer,
+    PASSWORD, enterApp, launchBrowser, newDataFolder, openApp, removeDataFolder, startServer,
 } from './harness.mjs';
 import {
     AUTH_META_KEY, ENCRYPTED_STATE_KEY, openStoredRecord, readEntry, versionTwoStoreWithRecoveryKey,
