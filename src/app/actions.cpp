@@ -159,6 +159,7 @@ ActionRegistry applicationActions() {
     registerSecurityActions(registry);
     registerSchoolYearActions(registry);
     registerCalendarSettingsActions(registry);
+    registerBackupActions(registry);
     return registry;
 }
 

@@ -77,6 +77,9 @@ void registerSchoolYearActions(ActionRegistry& registry);
 // The section "Schuljahre und Ferienkalender": updateEnabledSchoolYears,
 // importVacationIcal, vacationIcalReplacement, deleteVacationCalendarImport.
 void registerCalendarSettingsActions(ActionRegistry& registry);
+// The storage panel's backup: exportJson, importJson, and the import's password
+// dialog: passwordDialogSubmit, passwordDialogCancel.
+void registerBackupActions(ActionRegistry& registry);
 
 // Every action of the application.
 ActionRegistry applicationActions();

@@ -8,6 +8,7 @@
 // from the controller under the session lock.
 #pragma once
 
+#include "app/backupImport.h"
 #include "app/clock.h"
 #include "app/saveTarget.h"
 #include "app/timerQueue.h"
@@ -92,6 +93,14 @@ class Session final : public SaveTarget {
     using KeyWork = std::function<KeyWorkDone(LocalStore&, const SecretBytes&)>;
     bool runKeyWork(KeyWork work);
     bool isKeyWorkRunning() const { return m_keyWorkRunning; }
+    // For the backup import (backupImport.h): its state, the store, the save queue,
+    // the timers, work on the worker thread (key derivation) and its way back.
+    BackupImportState& backupImport() { return m_backupImport; }
+    LocalStore& store() { return m_store; }
+    SaveQueue& saveQueue() { return m_saveQueue; }
+    Scheduler& scheduler() { return m_scheduler; }
+    void runOnWorker(std::function<void()> work) { m_worker.post(std::move(work)); }
+    void runInBackground(std::function<void(Controller&)> work) { m_runInBackground(std::move(work)); }
 
   private:
     Result<UnlockedData> runFlow(const AuthSubmission& submission, const std::string& today);
@@ -109,6 +118,7 @@ class Session final : public SaveTarget {
     // Counts submits and abandonments; a flow's result counts only while it still
     // holds the number its submit saw.
     std::uint64_t m_flowGeneration = 0;
+    BackupImportState m_backupImport;
     // Destroyed in reverse order: the save queue first, then the write queue (whose
     // last writes report to the worker), then the worker.
     ThreadExecutor m_worker;

@@ -73,9 +73,17 @@ function messageFor(element) {
     return { request };
 }
 
+// Where the last press of a pointer began: a click on a dialog's darkened backdrop
+// counts only when it also began there, so that a text selection dragged out of the
+// panel does not close the dialog.
+let pointerDownTarget = null;
+document.addEventListener('pointerdown', (event) => { pointerDownTarget = event.target; }, true);
+const isBackdropClick = (element, event) => element.classList.contains('modal-backdrop') && event.type === 'click';
+
 function onEvent(event) {
     const element = event.target.closest ? event.target.closest('[data-action]') : null;
     if (!element || eventKind(element) !== event.type) return;
+    if (isBackdropClick(element, event) && (event.target !== element || pointerDownTarget !== element)) return;
     if (event.type === 'submit' || (event.type === 'click' && element.tagName === 'A')) event.preventDefault();
     if (element.getAttribute('aria-disabled') === 'true' && !element.classList.contains('is-locked')) return;
     const message = messageFor(element);
@@ -331,6 +339,14 @@ document.addEventListener('click', (event) => {
     const menu = event.target.closest ? event.target.closest('[popover]') : null;
     if (menu && event.target.closest('[data-action]') && menu.matches(':popover-open')) menu.hidePopover();
 }, true);
+
+// Escape in an open dialog cancels it, like its "Abbrechen".
+document.addEventListener('keydown', (event) => {
+    const dialog = event.key === 'Escape' ? document.querySelector('.modal-backdrop:not([hidden])') : null;
+    if (!dialog) return;
+    event.preventDefault();
+    dialog.querySelector('button[type="button"][data-action]')?.click();
+});
 
 for (const type of ['click', 'input', 'change', 'submit']) document.addEventListener(type, onEvent);
 document.addEventListener('toggle', onEvent, true); // toggle does not bubble

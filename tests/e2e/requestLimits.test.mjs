@@ -188,10 +188,9 @@ test('a chosen file goes up as bytes, one beyond the limit only by its name and 
 
         const bytes = Buffer.from('{"schoolYearStart": 2026, "name": "März"}\n', 'utf8');
         await page.setInputFiles('#importJson', { name: 'sicherung ä.json', mimeType: 'application/json', buffer: bytes });
-        // No import exists yet behind the field: the core names the action it read, which
-        // it does only when the body held exactly the announced number of bytes.
-        await page.waitForFunction(() => document.getElementById('saveState').textContent.includes('importJson'));
-        assert.equal(await page.$eval('#saveState', (status) => status.textContent), 'Unbekannte Aktion: importJson.');
+        // The core imports the plain record, which it does only when the body held exactly
+        // the announced number of bytes.
+        await page.waitForFunction(() => document.getElementById('saveState').textContent === 'Backup importiert');
         const upload = sent.find((outgoing) => outgoing.url().endsWith('/api/file'));
         assert.ok(upload, 'sent to api/file');
         assert.deepEqual(JSON.parse(decodeURIComponent(upload.headers()['x-taktwerk-request'])),
@@ -209,7 +208,9 @@ test('a chosen file goes up as bytes, one beyond the limit only by its name and 
         assert.equal(sent.length, 1);
         assert.equal(JSON.parse(sent[0].postData()).file.size, limit + 1);
         assert.equal(JSON.parse(sent[0].postData()).file.text, undefined, 'the bytes stay in the browser');
-        assert.equal(await page.$eval('#saveState', (status) => status.textContent), 'Unbekannte Aktion: importJson.');
+        assert.equal(await page.$eval('#saveState', (status) => status.textContent),
+            'Die ausgewählte Backup-Datei ist ungewöhnlich groß und wird aus Sicherheitsgründen nicht importiert. ' +
+            'Maximalgröße: 50 MB.');
     } finally {
         await browser.close();
     }

@@ -1,0 +1,218 @@
+// Costs of the backup: the import of a backup of the large record (five archived
+// school years, every month closed) against the bare key derivation it needs,
+// measured alternately in the same run, and the export of that record.
+#include "calculations/catalogues.h"
+#include "calculations/closedMonths.h"
+#include "security/authFlows.h"
+#include "security/backupExport.h"
+#include "security/backupImport.h"
+#include "security/statePersistence.h"
+#include "security/storeKeys.h"
+#include "state/stateDefaults.h"
+#include "state/uuid.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <openssl/evp.h>
+#include <vector>
+
+using namespace taktwerk;
+
+namespace {
+
+constexpr const char* PASSWORD = "Benchmark-Passwort-2026";
+const StateHooks HOOKS = applicationStateHooks("2032-09-15");
+
+struct BenchFolder {
+    BenchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "taktwerk-bench-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~BenchFolder() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+std::string isoDate(std::chrono::year_month_day day) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
+                  static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+    return text;
+}
+
+// Every weekday of the school year with two entries, as in the security benchmark.
+Json fullYearEntries(int startYear) {
+    using namespace std::chrono;
+    Json entries = Json::object();
+    for (const MonthRow& row : MONTH_SEQUENCE) {
+        Json list = Json::array();
+        year_month month{year(startYear + row.yearOffset),
+                         std::chrono::month(static_cast<unsigned>(row.month))};
+        for (sys_days day = sys_days(month / 1); day <= sys_days(month / last); day += days(1)) {
+            weekday dayOfWeek(day);
+            if (dayOfWeek == Saturday || dayOfWeek == Sunday) {
+                continue;
+            }
+            std::string date = isoDate(year_month_day(day));
+            list.push_back(Json{{"id", randomUuid()},
+                                {"date", date},
+                                {"assignment", "Schulassistenz"},
+                                {"from", "07:45"},
+                                {"to", "11:15"},
+                                {"pauseMinutes", 0},
+                                {"activity", ""},
+                                {"note", "Automatisch aus Stundenplan"},
+                                {"scheduleDerived", true},
+                                {"scheduleHours", 3.5}});
+            list.push_back(Json{{"id", randomUuid()},
+                                {"date", date},
+                                {"assignment", "Schulassistenz"},
+                                {"from", "11:30"},
+                                {"to", "14:10"},
+                                {"pauseMinutes", 15},
+                                {"activity", "Begleitung im Unterricht und in der Pause"},
+                                {"note", "Absprache mit der Klassenleitung, Wochenplan besprochen"},
+                                {"scheduleDerived", false}});
+        }
+        entries[std::string(row.key)] = std::move(list);
+    }
+    return entries;
+}
+
+// The large record: school year 2031 with every month full and closed, and five
+// archived school years, every month of each full.
+Json largeRecord() {
+    Json state = createDefaultState();
+    state["schoolYearStart"] = 2031;
+    state["enabledSchoolYears"] = Json::array({2026, 2027, 2028, 2029, 2030, 2031});
+    state["profile"]["firstName"] = "Erika";
+    state["profile"]["contractHours"] = 25;
+    state["entries"] = fullYearEntries(2031);
+    for (const MonthRow& row : MONTH_SEQUENCE) {
+        closeMonth(state, row.key, "2032-09-15", "2032-09-15T08:00:00.000Z");
+    }
+    Json archive = Json::object();
+    for (int year = 2026; year < 2031; ++year) {
+        archive[std::to_string(year)] = Json{{"profile", state["profile"]},
+                                             {"contractPeriods", Json::array()},
+                                             {"certificateEndTime", "10:40"},
+                                             {"entries", fullYearEntries(year)},
+                                             {"monthSettings", state["monthSettings"]},
+                                             {"schedulePeriods", blankSchedulePeriods(year)},
+                                             {"vacations", Json::array()},
+                                             {"holidays", Json::array()},
+                                             {"certificateDays", Json::array()}};
+    }
+    state["schoolYearData"] = std::move(archive);
+    return state;
+}
+
+// A store set up with PASSWORD that holds the large record, repaired once as the
+// first unlock would.
+std::unique_ptr<LocalStore> largeStore(const std::filesystem::path& folder) {
+    auto store = std::move(LocalStore::open(folder)).value();
+    auto setup = setupPassword(*store, PASSWORD, PASSWORD, HOOKS);
+    Json record = HOOKS.normalizeLoaded(largeRecord());
+    (void)writeEncryptedState(*store, SaveSnapshot{serializeState(record), setup->cryptoKey});
+    return store;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The whole import of the backup file after the password is typed, from the file's
+// text to both entries written (read, shape check, derivation, decryption, the
+// record's checks and repair, the guarded write), against 600000 bare
+// PBKDF2-HMAC-SHA-256 rounds measured alternately. The ratio of the medians must
+// stay at most 1.2.
+void importAgainstBarePbkdf2(benchmark::State& state) {
+    BenchFolder source;
+    BenchFolder target;
+    auto sourceStore = largeStore(source.path);
+    std::string file = exportBackup(*sourceStore, "2032-09-15T08:00:00.000Z").value();
+    auto store = std::move(LocalStore::open(target.path)).value();
+    (void)setupPassword(*store, "anderes-Passwort", "anderes-Passwort", HOOKS);
+
+    const unsigned char salt[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    unsigned char output[32];
+    std::vector<double> bare;
+    std::vector<double> import;
+    std::vector<double> bareCpu;
+    std::vector<double> importCpu;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        double cpuStart = threadCpuMilliseconds();
+        PKCS5_PBKDF2_HMAC(PASSWORD, static_cast<int>(std::strlen(PASSWORD)), salt, sizeof salt, 600000,
+                          EVP_sha256(), sizeof output, output);
+        benchmark::DoNotOptimize(output);
+        bare.push_back(millisecondsSince(start));
+        bareCpu.push_back(threadCpuMilliseconds() - cpuStart);
+
+        start = std::chrono::steady_clock::now();
+        cpuStart = threadCpuMilliseconds();
+        auto parsed = parseImportFile(file);
+        Status shape = parsed ? checkBackupShape(parsed.value()) : Status(parsed.failure());
+        auto verified =
+            shape ? verifyBackup(parsed.value(), PASSWORD, HOOKS) : Result<VerifiedBackup>(shape.failure());
+        Status written =
+            verified ? writeBackupImport(*store, verified.value(),
+                                         {{AUTH_META_KEY, store->get(AUTH_META_KEY).value()},
+                                          {ENCRYPTED_STATE_KEY, store->get(ENCRYPTED_STATE_KEY).value()}})
+                     : Status(verified.failure());
+        import.push_back(millisecondsSince(start));
+        importCpu.push_back(threadCpuMilliseconds() - cpuStart);
+        if (!written) {
+            state.SkipWithError(written.error().c_str());
+            return;
+        }
+    }
+    double ratio = median(import) / median(bare);
+    state.counters["file_kib"] = static_cast<double>(file.size()) / 1024.0;
+    state.counters["bare_ms"] = median(bare);
+    state.counters["import_ms"] = median(import);
+    state.counters["ratio"] = ratio;
+    state.counters["cpu_ratio"] = median(importCpu) / median(bareCpu);
+    state.SetLabel(ratio <= 1.2 ? "within budget (ratio <= 1.2)" : "OVER BUDGET (ratio > 1.2)");
+}
+BENCHMARK(importAgainstBarePbkdf2)->Iterations(7)->Unit(benchmark::kMillisecond);
+
+// The export of the large record: both entries read and the file built. Its median
+// must stay below 100 ms.
+void exportLargeRecord(benchmark::State& state) {
+    BenchFolder folder;
+    auto store = largeStore(folder.path);
+    std::vector<double> total;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        auto file = exportBackup(*store, "2032-09-15T08:00:00.000Z");
+        total.push_back(millisecondsSince(start));
+        if (!file) {
+            state.SkipWithError(file.error().c_str());
+            return;
+        }
+        bytes = file.value().size();
+        benchmark::DoNotOptimize(file.value().data());
+    }
+    state.counters["file_kib"] = static_cast<double>(bytes) / 1024.0;
+    state.counters["median_ms"] = median(total);
+    state.SetLabel(median(total) < 100.0 ? "within budget (median < 100 ms)"
+                                         : "OVER BUDGET (median >= 100 ms)");
+}
+BENCHMARK(exportLargeRecord)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,245 @@
+#include "security/backupImport.h"
+
+#include "security/authMeta.h"
+#include "security/backupExport.h"
+#include "security/base64.h"
+#include "security/importFileSize.h"
+#include "security/keyDerivation.h"
+#include "security/secretBytes.h"
+#include "security/storeKeys.h"
+#include "state/importChecks.h"
+#include "state/jsonNesting.h"
+#include "state/stateText.h"
+
+#include <future>
+
+namespace taktwerk {
+
+namespace {
+
+// Where a parser stopped, as the user counts: line and column (characters, not
+// bytes) from 1.
+std::string positionText(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t index = 0; index < offset; ++index) {
+        unsigned char c = static_cast<unsigned char>(text[index]);
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if ((c & 0xC0) != 0x80) { // not a UTF-8 continuation byte
+            ++column;
+        }
+    }
+    return "Zeile " + std::to_string(line) + ", Spalte " + std::to_string(column);
+}
+
+// Why text is not JSON, in German, with the position where the parser stopped.
+std::string jsonErrorDescription(std::string_view text) {
+    std::string prefix = "Datei enthält kein gültiges JSON: ";
+    std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) {
+        return prefix + "Die Datei ist leer.";
+    }
+    try {
+        (void)Json::parse(text);
+    } catch (const Json::parse_error& error) {
+        // nlohmann counts the byte at which it stopped from 1.
+        std::size_t offset = error.byte > 0 ? error.byte - 1 : 0;
+        if (offset >= text.size()) {
+            return prefix + "Der Text endet vorzeitig (" + positionText(text, text.size()) + ").";
+        }
+        return prefix + "Unerwartetes Zeichen in " + positionText(text, offset) + ".";
+    } catch (...) {
+    }
+    return prefix + "Der Text ist nicht lesbar.";
+}
+
+bool isPresent(const Json& record, const char* member) {
+    return record.is_object() && record.contains(member) && !record[member].is_null();
+}
+
+// Wipes a text that held a decrypted record when the check ends, on every path.
+struct WipeOnExit {
+    std::string& text;
+    ~WipeOnExit() { wipeText(text); }
+};
+
+// Every dataKeyFingerprint present in the metadata and its wrappers equals the
+// fingerprint of the data key.
+bool fingerprintsMatch(const Json& auth, const std::string& fingerprint) {
+    const Json* records[] = {&auth, &memberOf(auth, "recoveryKey"), &memberOf(auth, "recoveryQuestions")};
+    for (const Json* record : records) {
+        if (isPresent(*record, "dataKeyFingerprint") && (*record)["dataKeyFingerprint"] != fingerprint) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Result<VerifiedBackup> verifyChecked(const Json& backup, std::string_view password, const StateHooks& hooks,
+                                     const KeyDeriver& derive) {
+    const Json& auth = backup["auth"];
+    const Json& payload = backup["payload"];
+    // Decoding the payload needs no key: it runs while the key is derived.
+    std::future<std::optional<DecodedEnvelope>> decoded =
+        std::async(std::launch::async, [&payload] { return decodeEnvelope(payload); });
+
+    const Json& saltText = auth["salt"];
+    auto salt = saltText.is_string() ? base64ToBytes(saltText.get_ref<const std::string&>()) : std::nullopt;
+    if (!salt) {
+        decoded.wait();
+        return Failure{BACKUP_FAILED_MESSAGE};
+    }
+    auto passwordKey = derive(password, *salt, authIterations(auth));
+    std::optional<DecodedEnvelope> envelope = decoded.get();
+    if (!passwordKey) {
+        return passwordKey.failure();
+    }
+    auto verifier = decryptString(auth["verifier"], passwordKey.value());
+    if (!verifier || *verifier != VERIFIER_TEXT) {
+        return Failure{BACKUP_WRONG_PASSWORD_MESSAGE};
+    }
+
+    std::optional<AesKey> payloadKey;
+    if (authMetaVersion(auth) >= 2) {
+        auto dataKey = unwrapDataKey(auth["dataKey"], passwordKey.value());
+        if (!dataKey) {
+            return Failure{BACKUP_DATA_KEY_MESSAGE};
+        }
+        if (!fingerprintsMatch(auth, dataKeyFingerprint(*dataKey))) {
+            return Failure{BACKUP_INCONSISTENT_MESSAGE};
+        }
+        payloadKey = importAesKey(*dataKey);
+    } else {
+        // Version 1 encrypted the record with the password key itself.
+        payloadKey = std::move(passwordKey.value());
+    }
+
+    std::optional<std::string> plain = envelope ? decryptDecoded(*envelope, *payloadKey) : std::nullopt;
+    if (!plain) {
+        return Failure{BACKUP_PAYLOAD_MESSAGE};
+    }
+    WipeOnExit wipePlain{*plain};
+    if (nestsDeeperThan(*plain, MAX_IMPORT_NESTING)) {
+        return Failure{BACKUP_NO_APP_DATA_MESSAGE};
+    }
+    Json record = parseStateText(*plain);
+    if (!record.is_object()) {
+        return Failure{BACKUP_NO_APP_DATA_MESSAGE};
+    }
+    // The repaired record is not kept: the unlock after the import reads the
+    // stored one. The repair must take it, though.
+    auto repaired = checkPlainRecord(std::move(record), hooks);
+    if (!repaired) {
+        return repaired.failure();
+    }
+    return VerifiedBackup{auth.dump(-1, ' ', false, Json::error_handler_t::replace),
+                          payload.dump(-1, ' ', false, Json::error_handler_t::replace)};
+}
+
+} // namespace
+
+Status checkBackupFileSize(std::uint64_t fileBytes) {
+    return assertImportFileSize(fileBytes, MAX_BACKUP_IMPORT_BYTES, BACKUP_TOO_LARGE_MESSAGE);
+}
+
+Result<Json> parseImportFile(std::string_view text) {
+    if (nestsDeeperThan(text, MAX_IMPORT_NESTING)) {
+        return Failure{BACKUP_TOO_DEEP_MESSAGE};
+    }
+    Json parsed = parseStateText(text);
+    if (parsed.is_discarded()) {
+        return Failure{jsonErrorDescription(text)};
+    }
+    if (!parsed.is_object()) {
+        return Failure{NO_BACKUP_MESSAGE};
+    }
+    return parsed;
+}
+
+bool isEncryptedBackup(const Json& imported) {
+    const Json& type = memberOf(imported, "type");
+    return type.is_string() && type.get_ref<const std::string&>() == ENCRYPTED_BACKUP_TYPE;
+}
+
+Status checkBackupShape(const Json& backup) {
+    const Json& auth = memberOf(backup, "auth");
+    if (!auth.is_object() || !isPresentMember(auth, "salt") || !isPresentMember(auth, "verifier") ||
+        !isEncryptedStringPayload(memberOf(backup, "payload"))) {
+        return Failure{BACKUP_INCOMPLETE_MESSAGE};
+    }
+    if (!isEncryptedStringPayload(auth["verifier"])) {
+        return Failure{BACKUP_MALFORMED_MESSAGE};
+    }
+    if (authMetaVersion(auth) >= 2 && !isEncryptedStringPayload(memberOf(auth, "dataKey"))) {
+        return Failure{BACKUP_MALFORMED_MESSAGE};
+    }
+    for (const char* member : {"recoveryKey", "recoveryQuestions"}) {
+        if (!isPresent(auth, member)) {
+            continue;
+        }
+        const Json& wrapper = auth[member];
+        if (!wrapper.is_object() || !isPresentMember(wrapper, "salt") ||
+            !isEncryptedStringPayload(memberOf(wrapper, "dataKey"))) {
+            return Failure{BACKUP_MALFORMED_MESSAGE};
+        }
+    }
+    return {};
+}
+
+KeyDeriver defaultKeyDeriver() {
+    return [](std::string_view secret, const std::vector<unsigned char>& salt, int iterations) {
+        return deriveKey(secret, salt, iterations);
+    };
+}
+
+Result<VerifiedBackup> verifyBackup(const Json& backup, std::string_view password, const StateHooks& hooks,
+                                    const KeyDeriver& derive) {
+    if (Status shape = checkBackupShape(backup); !shape) {
+        return shape.failure();
+    }
+    try {
+        return verifyChecked(backup, password, hooks, derive);
+    } catch (...) {
+        // The checks read every member defensively; this is the last line.
+        return Failure{BACKUP_FAILED_MESSAGE};
+    }
+}
+
+Result<VerifiedBackup> validateEncryptedBackup(const Json& backup, const PasswordRequest& requestPassword,
+                                               const StateHooks& hooks, const KeyDeriver& derive) {
+    if (Status shape = checkBackupShape(backup); !shape) {
+        return shape.failure();
+    }
+    std::optional<std::string> password = requestPassword(PASSWORD_DIALOG_TITLE, PASSWORD_DIALOG_MESSAGE);
+    if (!password) {
+        return Failure{BACKUP_CANCELLED_MESSAGE};
+    }
+    auto verified = verifyBackup(backup, *password, hooks, derive);
+    wipeText(*password);
+    return verified;
+}
+
+Result<Json> checkPlainRecord(Json candidate, const StateHooks& hooks) {
+    if (ImportCheck year = assertSupportedBackupSchoolYear(candidate); !year) {
+        return Failure{year.error()};
+    }
+    if (ImportCheck ids = assertNoUnsafeReferencedDuplicateIds(candidate); !ids) {
+        return Failure{ids.error()};
+    }
+    try {
+        return hooks.normalizeLoaded(std::move(candidate));
+    } catch (...) {
+        return Failure{BACKUP_FAILED_MESSAGE};
+    }
+}
+
+Status writeBackupImport(LocalStore& store, const VerifiedBackup& backup,
+                         const std::vector<StoreExpectation>& expectations) {
+    return store.write({{AUTH_META_KEY, backup.metaText}, {ENCRYPTED_STATE_KEY, backup.encryptedStateText}},
+                       expectations);
+}
+
+} // namespace taktwerk
