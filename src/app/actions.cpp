@@ -156,6 +156,7 @@ ActionRegistry applicationActions() {
     registerSuggestionActions(registry);
     registerScheduleActions(registry);
     registerSettingsActions(registry);
+    registerExportActions(registry);
     return registry;
 }
 

@@ -68,6 +68,9 @@ void registerScheduleActions(ActionRegistry& registry);
 // The master data view: profile fields, working weekdays, pupils, contract periods.
 void registerSettingsActions(ActionRegistry& registry);
 
+// The export page: printExport (argument key, an export option).
+void registerExportActions(ActionRegistry& registry);
+
 // Every action of the application.
 ActionRegistry applicationActions();
 
