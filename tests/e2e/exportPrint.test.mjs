@@ -126,7 +126,8 @@ async function printCard(title, fileStem) {
     const text = execFileSync('pdftotext', ['-layout', file, '-']).toString();
     return {
         pages: Number(info.match(/^Pages:\s+(\d+)/m)[1]),
-        pageSize: info.match(/^Page size:\s+([\d.]+ x [\d.]+) pts/m)[1],
+        // "841.92 x 594.96 pts (A4)": whole points, as A4 landscape is usually named.
+        pageSize: info.match(/^Page size:\s+([\d.]+) x ([\d.]+) pts/m).slice(1, 3).map((points) => Math.round(Number(points))).join(' x '),
         text: text.replace(/[ \t]+/g, ' '),
     };
 }
@@ -138,11 +139,13 @@ function assertTexts(document, texts) {
 test('the export page shows readiness, the note and six cards', async () => {
     const pills = await page.locator('#exportList .export-readiness li').allInnerTexts();
     assert.equal(pills.length, 3);
-    assert.match(pills[0], /^\d+ offene Punkte im Monat$/);
+    // September's only warning is the notice marked as seen; other months are still open.
+    assert.equal(pills[0], 'Monat ohne offene Hinweise');
     assert.equal(pills[1], 'Monat noch offen');
     assert.match(pills[2], /^\d+ offene Punkte im Schuljahr$/);
-    const amber = await page.locator('#exportList .status-pill').first().evaluate((pill) => getComputedStyle(pill).color);
-    assert.equal(amber, 'rgb(159, 91, 0)');
+    const colours = await page.locator('#exportList .status-pill').evaluateAll((list) =>
+        list.map((pill) => getComputedStyle(pill).color));
+    assert.deepEqual(colours, ['rgb(8, 116, 67)', 'rgb(159, 91, 0)', 'rgb(159, 91, 0)'], 'green, amber, amber');
     assert.ok(await page.getByText('Vor dem Export empfiehlt sich ein Blick in die Warnungsseite.').isVisible());
     assert.deepEqual(await page.locator('#exportList .export-card-context').allInnerTexts(), [
         'Aktueller Monat: September 2026', 'Aktueller Monat: September 2026', 'Aktuelles Schuljahr: 2026/2027',
