@@ -132,31 +132,25 @@ TEST_F(ExportPage, CardsNameTheActiveMonthAndTheSchoolYear) {
 }
 
 TEST_F(ExportPage, PillsAndNoteShowWhatIsStillOpen) {
-    // August has no warning yet (summer vacation); September's early start is an open notice.
+    // On 1 September, August's school days since the 13th lack their entries; October
+    // has no warning yet. September: 1 September lacks its entry and the 14th starts early.
     Json state = yearWith({entry("2026-09-14", "Schulassistenz", "05:30", "13:40")});
-    std::string august = open(state, "august");
-    std::vector<std::string> strip = pills(august);
-    ASSERT_EQ(strip.size(), 3u) << august;
+    std::string october = open(state, "oktober");
+    std::vector<std::string> strip = pills(october);
+    ASSERT_EQ(strip.size(), 3u) << october;
     EXPECT_EQ(strip[0], "Monat ohne offene Hinweise|is-ok");
     EXPECT_EQ(strip[1], "Monat noch offen|is-open");
-    EXPECT_NE(strip[2].find(" offene Punkte im Schuljahr|is-open"), std::string::npos) << strip[2];
-    EXPECT_NE(august.find("Vor dem Export empfiehlt sich ein Blick in die Warnungsseite. Der PDF-Export "
-                          "bleibt trotzdem für die private Kontrolle möglich."),
+    EXPECT_EQ(strip[2], std::to_string(controller.collectWarningItems().size()) +
+                            " offene Punkte im Schuljahr|is-open");
+    EXPECT_GE(controller.collectWarningItems().size(), 14u);
+    EXPECT_NE(october.find("Vor dem Export empfiehlt sich ein Blick in die Warnungsseite. Der PDF-Export "
+                           "bleibt trotzdem für die private Kontrolle möglich."),
               std::string::npos);
 
-    std::string september = open(state, "september");
-    EXPECT_NE(pills(september)[0].find(" offene Punkte im Monat|is-open"), std::string::npos)
-        << pills(september)[0];
-    const int openInSeptember = std::stoi(pills(september)[0]);
-
-    // Marking the notice as seen takes it off the month's count.
+    EXPECT_EQ(pills(open(state, "september"))[0], "2 offene Punkte im Monat|is-open");
+    // The notice marked as seen no longer counts as open.
     state["warningAcknowledgements"] = {{OUTSIDE_HOURS_KEY, "2026-09-15T08:00:00.000Z"}};
-    std::string seen = open(state, "september");
-    if (openInSeptember == 1) {
-        EXPECT_EQ(pills(seen)[0], "Monat ohne offene Hinweise|is-ok");
-    } else {
-        EXPECT_EQ(pills(seen)[0], std::to_string(openInSeptember - 1) + " offene Punkte im Monat|is-open");
-    }
+    EXPECT_EQ(pills(open(state, "september"))[0], "1 offene Punkte im Monat|is-open");
 
     Json closed = yearWith({});
     closeMonth(closed, "august", TODAY, "2026-09-01T06:00:00.000Z");
@@ -238,9 +232,9 @@ TEST(MonthDocument, ListsEveryWarningOfTheMonthCompactedAndAcknowledgedOnesToo) 
 
 TEST(MonthDocument, WithoutWarningsThereIsNoWarningSection) {
     Json state = yearWith({});
-    MonthDisplay august(state, "august", TODAY);
-    ASSERT_TRUE(august.result()["warnings"].empty());
-    EXPECT_EQ(renderMonthExport(state, august, TODAY).find("print-warnings"), std::string::npos);
+    MonthDisplay october(state, "oktober", TODAY);
+    ASSERT_TRUE(october.result()["warnings"].empty());
+    EXPECT_EQ(renderMonthExport(state, october, TODAY).find("print-warnings"), std::string::npos);
 }
 
 TEST(MonthDocument, AClosedMonthShowsTheNamesOfItsClosing) {
@@ -392,7 +386,7 @@ TEST(PrintDocuments, UserTextsArePrintedAsText) {
         ASSERT_TRUE(document);
         EXPECT_EQ(document->html.find("<script>"), std::string::npos) << key;
         EXPECT_EQ(document->html.find("<b>Erika"), std::string::npos) << key;
-        EXPECT_NE(document->html.find("&lt;b&gt;Erika&lt;/b&gt; &quot;Muster&quot; &amp; &#039;Co&#039;"),
+        EXPECT_NE(document->html.find("&lt;b&gt;Erika&lt;/b&gt; &quot;Muster&quot; &amp; &#39;Co&#39;"),
                   std::string::npos)
             << key;
     }
