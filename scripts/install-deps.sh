@@ -15,6 +15,10 @@ if [ "$purpose" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev chromium xvfb xauth sqlite3
     xdotool x11-utils faketime)
 fi
+# pdfinfo and pdftotext read the printed documents in the end-to-end tests.
+if [ "$purpose" = test ]; then
+  packages+=(poppler-utils)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

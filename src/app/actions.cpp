@@ -160,6 +160,7 @@ ActionRegistry applicationActions() {
     registerSchoolYearActions(registry);
     registerCalendarSettingsActions(registry);
     registerBackupActions(registry);
+    registerExportActions(registry);
     return registry;
 }
 

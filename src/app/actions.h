@@ -80,6 +80,8 @@ void registerCalendarSettingsActions(ActionRegistry& registry);
 // The storage panel's backup: exportJson, importJson, and the import's password
 // dialog: passwordDialogSubmit, passwordDialogCancel.
 void registerBackupActions(ActionRegistry& registry);
+// The export page: printExport (argument key, an export option).
+void registerExportActions(ActionRegistry& registry);
 
 // Every action of the application.
 ActionRegistry applicationActions();

@@ -1,6 +1,7 @@
 #include "app/viewCatalogue.h"
 
 #include "app/views/dashboardView.h"
+#include "app/views/exportView.h"
 #include "app/views/monthView.h"
 #include "app/views/scheduleView.h"
 #include "app/views/settingsView.h"
@@ -13,7 +14,7 @@ const std::array<ViewInfo, 8> VIEWS{{
     {"warnings", "warningsView", "warningsNav", "Warnungen", nullptr},
     {"schedule", "scheduleView", "navSchedule", "Stundenplan", renderSchedule},
     {"settings", "settingsView", "navSettings", "Stammdaten", renderSettings},
-    {"export", "exportView", "navExport", "Export", nullptr},
+    {"export", "exportView", "navExport", "Export", renderExportPage},
     {"help", "helpView", "navHelp", "Hilfe", nullptr},
     {"info", "infoView", "navInfo", "Info & Rechtliches", nullptr},
 }};

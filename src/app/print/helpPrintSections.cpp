@@ -1,0 +1,7 @@
+#include "app/print/helpPrintSections.h"
+
+namespace taktwerk {
+
+void renderHelpPrintSections(HtmlBuilder&) {}
+
+} // namespace taktwerk
