@@ -1,6 +1,7 @@
 #include "app/actions.h"
 
 #include "app/controller.h"
+#include "app/csvActions.h"
 #include "app/viewCatalogue.h"
 #include "app/views/monthTable.h"
 #include "calculations/catalogues.h"
@@ -156,6 +157,7 @@ ActionRegistry applicationActions() {
     registerSuggestionActions(registry);
     registerScheduleActions(registry);
     registerSettingsActions(registry);
+    registerCsvActions(registry);
     return registry;
 }
 
