@@ -218,7 +218,9 @@ TEST(MonthCsv, OneDayLinePerDateThenItsEntriesWithTheSheetsFigures) {
                              "1,83"}));
     const std::vector<Row> firstEntries = linesOf(rows, "01.09.2026", "Eintrag");
     ASSERT_EQ(firstEntries.size(), 2u);
-    EXPECT_EQ(firstEntries[1], (Row{"01.09.2026", "Di", "Eintrag", "DB", "14:00", "16:00", "0", "2,00",
+    // 460 minutes of work need 30 minutes of break; the gap of 20 covers part of it, and
+    // the day rule takes the other 10 from the later entry.
+    EXPECT_EQ(firstEntries[1], (Row{"01.09.2026", "Di", "Eintrag", "DB", "14:00", "16:00", "10", "1,83",
                                     "Teamsitzung", "Raum 2", "", "", ""}));
 
     // 07:00-14:30 is 450 minutes: the day rule deducts 30 minutes, 7,00 hours are left.
@@ -327,11 +329,12 @@ TEST(YearCsv, ThirteenRowsWithTheFiguresOfTheOverview) {
     EXPECT_EQ(rows[1][0], "August 2026");
     EXPECT_EQ(rows[2][0], "September 2026");
     EXPECT_EQ(rows[13][0], "August 2027");
-    // August: 13 accounting dates of 5.4 hours; one planned day worked.
+    // August: 13 accounting dates of 5.4 hours; 13 August (odd week, planned 6.5 hours)
+    // worked shorter than planned, credited with the plan.
     EXPECT_EQ(rows[1][1], "70,20");
-    EXPECT_EQ(rows[1][3], "5,67");
-    EXPECT_EQ(rows[1][5], "-64,53");
-    EXPECT_EQ(rows[1][6], "-54,53") << "the frozen balance from the opening balance of 10";
+    EXPECT_EQ(rows[1][3], "6,50");
+    EXPECT_EQ(rows[1][5], "-63,70");
+    EXPECT_EQ(rows[1][6], "-53,70") << "the frozen balance from the opening balance of 10";
     EXPECT_EQ(rows[2][1], "118,80");
     EXPECT_EQ(rows[2][4], "2,00");
     EXPECT_EQ((Row{rows[2].begin() + 7, rows[2].end()}), (Row{"1", "1", "1", "1", "2,00", "0,50", "0,75"}));

@@ -77,7 +77,7 @@ TEST(CsvCommand, PrintsTheExportPagesMonthText) {
                       "Notiz;Plan (h);Ist (h);Abw. Plan (h)\r\n"
                       "01.09.2026;Di;Tag;;08:00;13:40;0;;;;5,67;7,50;1,83\r\n"
                       "01.09.2026;Di;Eintrag;Schulassistenz;08:00;13:40;0;5,67;;;;;\r\n"
-                      "01.09.2026;Di;Eintrag;DB;14:00;16:00;0;2,00;Übergabe;\"'=1+1; \"\"zwei\"\"\";;;\r\n",
+                      "01.09.2026;Di;Eintrag;DB;14:00;16:00;10;1,83;Übergabe;\"'=1+1; \"\"zwei\"\"\";;;\r\n",
                       0),
         0u)
         << run.out.substr(0, 400);
