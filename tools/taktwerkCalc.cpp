@@ -4,10 +4,12 @@
 //   taktwerk-calc day --state state.json --date 2026-09-14
 //   taktwerk-calc suggest --state state.json --no-vacation
 //   taktwerk-calc ical ferien.ics
+//   taktwerk-calc csv --state state.json --month oktober > oktober.csv
 //
 // Each command is one function in COMMANDS below; a new command is one function and
-// one table row. Unreadable files and invalid JSON end with a German message on
-// standard error and exit status 2, as do invalid arguments.
+// one table row; `csv` prints CSV text instead of JSON. Unreadable files and invalid JSON end with a German
+// message on standard error and exit status 2, as do invalid arguments.
+#include "app/csv/spreadsheetCsv.h"
 #include "calculations/accountingWindow.h"
 #include "calculations/catalogues.h"
 #include "calculations/contracts.h"
@@ -40,6 +42,11 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace taktwerk {
 namespace {
@@ -344,11 +351,28 @@ Json runNormalize(const Arguments& arguments) {
     return loadState(arguments);
 }
 
+// csv --state FILE (--month KEY | --year) [--today D]: the text the export page
+// saves as "CSV für Tabellenkalkulation", byte for byte.
+std::string runCsv(const Arguments& arguments) {
+    arguments.expectOnly({"state", "month", "today"});
+    const std::optional<std::string> month = arguments.option("month");
+    if (month.has_value() == arguments.flag("year")) {
+        throw CalcError{"Bitte genau eine der Optionen --month oder --year angeben."};
+    }
+    if (month) {
+        requiredMonthKey(*month);
+    }
+    Json state = loadState(arguments);
+    return month ? monthCsv(state, *month, arguments.today()) : yearCsv(state, arguments.today());
+}
+
 struct Command {
     const char* name;
     const char* usage;
     Json (*run)(const Arguments&);
     std::vector<std::string> flags = {}; // options without a value
+    // For a command whose output is text, not JSON (run is then null).
+    std::string (*runText)(const Arguments&) = nullptr;
 };
 
 const std::vector<Command> COMMANDS{
@@ -377,10 +401,16 @@ const std::vector<Command> COMMANDS{
      "forecast --state DATEI [--today D]  Saldo am Schuljahresende, wenn ab morgen nach Stundenplan "
      "gearbeitet wird",
      runForecast},
+    {"csv",
+     "csv --state DATEI (--month M | --year) [--today D]  Monat oder Schuljahr als CSV für "
+     "Tabellenkalkulation",
+     nullptr,
+     {"year"},
+     runCsv},
 };
 
 void printHelp(std::ostream& out) {
-    out << "taktwerk-calc: rechnet mit einem Taktwerk-Zustand (JSON) und gibt JSON aus.\n\n"
+    out << "taktwerk-calc: rechnet mit einem Taktwerk-Zustand (JSON) und gibt JSON aus (csv: CSV-Text).\n\n"
            "Aufruf: taktwerk-calc BEFEHL [OPTIONEN]\n\n"
            "Befehle:\n";
     for (const Command& command : COMMANDS) {
@@ -392,6 +422,7 @@ void printHelp(std::ostream& out) {
            "  --overwrite     suggest: alle Einträge offener Monate vorher verwerfen\n"
            "  --no-vacation   suggest: keinen Urlaub nach Betriebsvereinbarung eintragen\n"
            "  --no-school-assistance  suggest: keine Schulassistenz vorschlagen oder ersetzen\n"
+           "  --year          csv: das ganze Schuljahr statt eines Monats\n"
            "  --help          diese Hilfe\n\n"
            "Exit-Status: 0 bei Erfolg, 2 bei unlesbaren Dateien, ungültigem JSON oder falschen Argumenten.\n";
 }
@@ -413,6 +444,14 @@ int run(int argc, char** argv) {
         if (name == command.name) {
             try {
                 Arguments arguments(argc, argv, command.flags);
+                if (command.runText != nullptr) {
+                    // CSV lines end in CR LF themselves: no newline conversion on the way out.
+#ifdef _WIN32
+                    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+                    std::cout << command.runText(arguments) << std::flush;
+                    return 0;
+                }
                 std::cout << command.run(arguments).dump(2, ' ', false, Json::error_handler_t::replace)
                           << "\n";
                 return 0;

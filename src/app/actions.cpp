@@ -1,6 +1,7 @@
 #include "app/actions.h"
 
 #include "app/controller.h"
+#include "app/csvActions.h"
 #include "app/viewCatalogue.h"
 #include "app/views/monthTable.h"
 #include "calculations/catalogues.h"
@@ -161,6 +162,7 @@ ActionRegistry applicationActions() {
     registerCalendarSettingsActions(registry);
     registerBackupActions(registry);
     registerExportActions(registry);
+    registerCsvActions(registry);
     return registry;
 }
 
