@@ -4,6 +4,9 @@ namespace taktwerk {
 
 namespace {
 
+int startedDownloads = 0;
+int runningDownloads = 0;
+
 gboolean onDecideDestination(WebKitDownload* download, gchar* suggestedName, gpointer parent) {
     GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
         "Datei speichern", GTK_WINDOW(parent), GTK_FILE_CHOOSER_ACTION_SAVE, "Speichern", "Abbrechen");
@@ -23,10 +26,19 @@ gboolean onDecideDestination(WebKitDownload* download, gchar* suggestedName, gpo
 }
 
 void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer parent) {
+    ++startedDownloads;
+    ++runningDownloads;
     g_signal_connect(download, "decide-destination", G_CALLBACK(onDecideDestination), parent);
+    // "finished" comes after success, failure and cancelling alike.
+    g_signal_connect(download, "finished", G_CALLBACK(+[](WebKitDownload*, gpointer) { --runningDownloads; }),
+                     nullptr);
 }
 
 } // namespace
+
+DownloadCounts downloadCounts() {
+    return {startedDownloads, runningDownloads};
+}
 
 void handleDownloads(WebKitWebContext* context, GtkWindow* parent) {
     g_signal_connect(context, "download-started", G_CALLBACK(onDownloadStarted), parent);

@@ -3,9 +3,11 @@
 #include "assetTable.h"
 #include "calculations/json.h"
 #include "common/contentSecurityPolicy.h"
+#include "desktop/downloads.h"
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace taktwerk {
 
@@ -15,11 +17,50 @@ namespace {
 // character must be there on the next start.
 constexpr const char* TYPED_NOTE = "Elternabend vorbereitet, Protokoll geschrieben und abgeheftet";
 
+// The file the page hands over in the dialog run (checked byte for byte by smoke.sh).
+constexpr const char* DOWNLOAD_TEXT = "Datum;Stunden;Notiz\n1.10.2026;7,50 h;Übergabe an Frau Öztürk\n";
+
+// Test-only: TAKTWERK_SMOKE_TEST_PRINT makes a smoke run print at its end, either
+// through the save dialog ("dialog", driven from outside) or straight into the
+// PDF file it names. Read only under --smoke-test; a normal start ignores it.
+constexpr const char* PRINT_VARIABLE = "TAKTWERK_SMOKE_TEST_PRINT";
+constexpr std::string_view PRINT_THROUGH_DIALOG = "dialog";
+
+std::string printMode() {
+    const char* value = g_getenv(PRINT_VARIABLE);
+    if (value == nullptr || *value == '\0') {
+        return "";
+    }
+    return value == PRINT_THROUGH_DIALOG ? "dialog" : "file";
+}
+
+// The title of a window other than the main window that is still open, or "".
+std::string openDialogTitle(GtkWindow* mainWindow) {
+    std::string title;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item != nullptr; item = item->next) {
+        auto* window = GTK_WINDOW(item->data);
+        if (window != mainWindow && gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL &&
+            gtk_widget_get_visible(GTK_WIDGET(window))) {
+            const char* text = gtk_window_get_title(window);
+            title = text != nullptr && *text != '\0' ? text : "(ohne Titel)";
+        }
+    }
+    g_list_free(windows);
+    return title;
+}
+
 struct SmokeRun {
     GtkWindow* window;
     int* exitStatus;
     bool started = false;
+    bool passed = false;
+    std::string outcome;      // the script's one-line description or why it failed
+    gint64 quietDeadline = 0; // monotonic microseconds
 };
+
+// How long the end of a run waits for a file being saved.
+constexpr gint64 QUIET_TIMEOUT_US = 60 * G_TIME_SPAN_SECOND;
 
 // [[path, content type], ...] of every embedded asset, as JSON text.
 std::string assetTypesJson() {
@@ -109,8 +150,61 @@ if (firstStart) {
     return shown + '; note typed';
 }
 await waitFor(noteField, 'the entry of the first start');
-return shown + '; note kept: ' + noteField().value;
+const kept = shown + '; note kept: ' + noteField().value;
+if (!printMode) { return kept; }
+// Printing: the page's print path with a small document in the print area, posted
+// the way the page's printDocument does it.
+// TODO(export page): click the export card's button instead, i.e.
+//   await click(document.querySelector('[data-view="export"]'), 'the export page');
+//   document.querySelector('button[data-action="printExport"][data-key="month"]').click();
+// and check the month document's text in tests/desktop/smoke.sh.
+const printView = document.getElementById('printView');
+printView.innerHTML = '<h1>Drucktest Monatsnachweis</h1><p>Taktwerk-Druckprobe Oktober 2026</p>';
+printView.setAttribute('aria-hidden', 'false');
+await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+if (getComputedStyle(printView).display !== 'none') { throw new Error('the print area shows on screen'); }
+const statusLine = document.getElementById('saveState');
+statusLine.textContent = '';
+window.webkit.messageHandlers.taktwerkPrint.postMessage('Monatsnachweis-Oktober-2026.pdf');
+const printed = await waitFor(() => /^(PDF|Druck)/.test(statusLine.textContent) && statusLine.textContent,
+    'the end of printing');
+if (printMode !== 'dialog') { return kept + '; printed: ' + printed; }
+// A file the page hands over, the way its download effect does it (backup, CSV).
+const url = URL.createObjectURL(new Blob([downloadText], { type: 'text/csv' }));
+const link = document.createElement('a');
+link.href = url;
+link.download = 'taktwerk-probe.csv';
+document.body.append(link);
+link.click();
+link.remove();
+return kept + '; printed: ' + printed + '; file handed over';
 )JS";
+}
+
+// Ends the run once no file is being saved any more (in the dialog run the page has
+// started one): then no dialog may be left open.
+gboolean finishWhenQuiet(gpointer data) {
+    auto* run = static_cast<SmokeRun*>(data);
+    DownloadCounts downloads = downloadCounts();
+    bool waiting = downloads.running > 0 || (printMode() == PRINT_THROUGH_DIALOG && downloads.started == 0);
+    if (waiting && g_get_monotonic_time() < run->quietDeadline) {
+        return G_SOURCE_CONTINUE;
+    }
+    if (!run->passed) {
+        std::fprintf(stderr, "smoke test failed: %s\n", run->outcome.c_str());
+    } else if (waiting) {
+        std::fprintf(stderr,
+                     "smoke test failed: the file handed over was not saved (%d started, %d running)\n",
+                     downloads.started, downloads.running);
+    } else if (std::string dialog = openDialogTitle(run->window); !dialog.empty()) {
+        std::fprintf(stderr, "smoke test failed: a dialog is still open: %s\n", dialog.c_str());
+    } else {
+        std::printf("smoke test passed: %s\n", run->outcome.c_str());
+        std::fflush(stdout);
+        *run->exitStatus = 0;
+    }
+    gtk_window_close(run->window);
+    return G_SOURCE_REMOVE;
 }
 
 void onScriptDone(GObject* source, GAsyncResult* result, gpointer data) {
@@ -119,18 +213,21 @@ void onScriptDone(GObject* source, GAsyncResult* result, gpointer data) {
     JSCValue* value =
         webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
     if (value == nullptr) {
-        std::fprintf(stderr, "smoke test failed: %s\n", error != nullptr ? error->message : "unknown");
+        run->outcome = error != nullptr ? error->message : "unknown";
         g_clear_error(&error);
-        *run->exitStatus = 1;
     } else {
         gchar* text = jsc_value_to_string(value);
-        std::printf("smoke test passed: %s\n", text);
-        std::fflush(stdout);
+        run->outcome = text;
+        run->passed = true;
         g_free(text);
         g_object_unref(value);
-        *run->exitStatus = 0;
     }
-    gtk_window_close(run->window);
+    // Without a file being saved the window closes at once (the note typed right
+    // before must survive exactly that).
+    run->quietDeadline = g_get_monotonic_time() + QUIET_TIMEOUT_US;
+    if (finishWhenQuiet(run) == G_SOURCE_CONTINUE) {
+        g_timeout_add(100, finishWhenQuiet, run);
+    }
 }
 
 void onLoadChanged(WebKitWebView* webView, WebKitLoadEvent event, gpointer data) {
@@ -145,6 +242,8 @@ void onLoadChanged(WebKitWebView* webView, WebKitLoadEvent event, gpointer data)
     g_variant_dict_insert(&arguments, "expectedPolicy", "s", std::string(CONTENT_SECURITY_POLICY).c_str());
     g_variant_dict_insert(&arguments, "expectedAssets", "s", assetTypesJson().c_str());
     g_variant_dict_insert(&arguments, "typedNote", "s", TYPED_NOTE);
+    g_variant_dict_insert(&arguments, "printMode", "s", printMode().c_str());
+    g_variant_dict_insert(&arguments, "downloadText", "s", DOWNLOAD_TEXT);
     webkit_web_view_call_async_javascript_function(
         webView, script.c_str(), static_cast<gssize>(script.size()), g_variant_dict_end(&arguments), nullptr,
         nullptr, nullptr, onScriptDone, run);
@@ -152,9 +251,14 @@ void onLoadChanged(WebKitWebView* webView, WebKitLoadEvent event, gpointer data)
 
 } // namespace
 
+std::string smokeTestPrintTarget() {
+    const char* value = g_getenv(PRINT_VARIABLE);
+    return value != nullptr && value != PRINT_THROUGH_DIALOG ? value : "";
+}
+
 void runSmokeTest(WebKitWebView* webView, GtkWindow* window, int* exitStatus) {
     *exitStatus = 1; // until the script reports success
-    auto* run = new SmokeRun{window, exitStatus};
+    auto* run = new SmokeRun{window, exitStatus, false, false, {}, 0};
     g_signal_connect_data(
         webView, "load-changed", G_CALLBACK(onLoadChanged), run,
         [](gpointer data, GClosure*) { delete static_cast<SmokeRun*>(data); }, GConnectFlags(0));
