@@ -107,7 +107,9 @@ test('"Monat als CSV" saves the active month with its entries and day lines', as
     assert.equal(lines[1], '01.10.2026;Do;Tag;;08:00;13:40;0;;;;5,67;7,50;1,83');
     // The note's formula is defused; the activity with ; and " is one quoted cell.
     assert.equal(lines[2], "01.10.2026;Do;Eintrag;Schulassistenz;08:00;13:40;0;5,67;;'=1+1;;;");
-    assert.equal(lines[3], '01.10.2026;Do;Eintrag;DB;14:00;16:00;0;2,00;"Elterngespräch; ""kurz""";;;;');
+    // 460 minutes of work need 30 minutes of break: the gap covers 20, the other 10
+    // are deducted from the later entry.
+    assert.equal(lines[3], '01.10.2026;Do;Eintrag;DB;14:00;16:00;10;1,83;"Elterngespräch; ""kurz""";;;;');
     // A school day without entries: its whole plan below zero, as a number.
     assert.equal(lines[4], '02.10.2026;Fr;Tag;;08:00;13:40;0;;;;5,67;0,00;-5,67');
     assert.match(await page.textContent('#saveState'), /CSV erstellt: Monatsnachweis-Oktober-2026\.csv/);
@@ -128,10 +130,10 @@ test('"Schuljahr als CSV" saves the thirteen months of the year table', async ()
     // August: 13 accounting dates of 5,4 hours, nothing worked; from the opening balance of 10.
     assert.deepEqual(rows[0].slice(1, 7).filter((_, i) => i !== 1), ['70,20', '0,00', '0,00', '-70,20', '-60,20']);
     // October: 22 weekdays of 5,4 hours (the autumn vacation counts); the 7,50 hours
-    // credited, 2,00 of them "DB".
+    // credited, 1,83 of them "DB".
     assert.equal(rows[2][1], '118,80');
     assert.equal(rows[2][3], '7,50');
     assert.equal(rows[2][5], '-111,30');
-    assert.equal(rows[2][11], '2,00');
+    assert.equal(rows[2][11], '1,83');
     assert.match(await page.textContent('#saveState'), /CSV erstellt: Jahresauswertung-2026-2027\.csv/);
 });
