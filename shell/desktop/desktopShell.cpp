@@ -55,7 +55,9 @@ GdkPixbuf* windowIcon() {
 }
 
 // The page may navigate only within the application's own scheme; links elsewhere
-// and new windows are refused, so nothing is ever loaded from the network.
+// and new windows are refused, so nothing is ever loaded from the network. A file
+// the page hands over (a blob of its own origin behind a link with the download
+// attribute: backups, CSV) is always saved, never shown.
 gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                         gpointer) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
@@ -65,6 +67,11 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
     WebKitURIRequest* request = webkit_navigation_action_get_request(
         webkit_navigation_policy_decision_get_navigation_action(navigation));
     const char* uri = webkit_uri_request_get_uri(request);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        g_str_has_prefix(uri, "blob:taktwerk://app/")) {
+        webkit_policy_decision_download(decision);
+        return TRUE;
+    }
     bool own = g_str_has_prefix(uri, "taktwerk://app/");
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || !own) {
         webkit_policy_decision_ignore(decision);

@@ -75,10 +75,15 @@ binary=$1 saved=$2
 TAKTWERK_SMOKE_TEST_PRINT=dialog "$binary" --smoke-test >"$saved/run.log" 2>&1 & pid=$!
 # Answers the save dialog of that title with a full path typed into its name field.
 save_as() {
-  local window
-  window=$(timeout 90 xdotool search --sync --onlyvisible --name "^$1\$" | head -1)
+  local window="" tries=0
+  # Searched again and again: a search fails when a window vanishes while it looks.
+  while [ -z "$window" ] && [ "$tries" -lt 900 ]; do
+    window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
+    [ -n "$window" ] || sleep 0.1
+    tries=$((tries + 1))
+  done
   [ -n "$window" ] || { echo "no dialog $1"; exit 1; }
-  xdotool windowfocus --sync "$window"
+  timeout 10 xdotool windowfocus --sync "$window"
   xdotool key --window "$window" --clearmodifiers ctrl+a
   xdotool type --window "$window" --delay 10 "$2"
   xdotool key --window "$window" Return
