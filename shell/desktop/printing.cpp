@@ -109,18 +109,21 @@ std::string displayName(const std::string& path) {
     return text;
 }
 
-// A4 landscape. The margins are left to the page: its print style sheet sets them
-// with @page, and a margin here would come on top of that.
+// A4 landscape with the print layout's margins of 10 mm. WebKitGTK lays the page
+// out inside these margins and does not apply the margins of the style sheet's
+// @page rule, so they are set here (checked: the text starts 28.35 pt from the edge).
+constexpr double PAGE_MARGIN_MM = 10;
+
 GtkPageSetup* a4Landscape() {
     GtkPageSetup* setup = gtk_page_setup_new();
     GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
     gtk_page_setup_set_paper_size(setup, a4);
     gtk_paper_size_free(a4);
     gtk_page_setup_set_orientation(setup, GTK_PAGE_ORIENTATION_LANDSCAPE);
-    gtk_page_setup_set_top_margin(setup, 0, GTK_UNIT_MM);
-    gtk_page_setup_set_bottom_margin(setup, 0, GTK_UNIT_MM);
-    gtk_page_setup_set_left_margin(setup, 0, GTK_UNIT_MM);
-    gtk_page_setup_set_right_margin(setup, 0, GTK_UNIT_MM);
+    gtk_page_setup_set_top_margin(setup, PAGE_MARGIN_MM, GTK_UNIT_MM);
+    gtk_page_setup_set_bottom_margin(setup, PAGE_MARGIN_MM, GTK_UNIT_MM);
+    gtk_page_setup_set_left_margin(setup, PAGE_MARGIN_MM, GTK_UNIT_MM);
+    gtk_page_setup_set_right_margin(setup, PAGE_MARGIN_MM, GTK_UNIT_MM);
     return setup;
 }
 

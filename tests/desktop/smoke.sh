@@ -4,9 +4,13 @@
 #    checks its headers, style sheet and assets, runs action round trips through the
 #    page, types a note and closes its window at once the way a user does; a second
 #    start finds every character of the note; exit 0 expected.
-# 2. A normal start: the window "Taktwerk" appears at 1280 x 860 with its minimum
+# 2. Printing (the page's print path, TAKTWERK_SMOKE_TEST_PRINT): straight into a
+#    named PDF, into a missing folder (a German message, no file), and through the
+#    save dialogs driven by xdotool, which also save a file the page hands over;
+#    pdfinfo and pdftotext check the PDFs, and no dialog may be left open.
+# 3. A normal start: the window "Taktwerk" appears at 1280 x 860 with its minimum
 #    size of 1080 x 720, and SIGTERM ends the process cleanly.
-# 3. Without a display the program says why on standard error and exits non-zero.
+# 4. Without a display the program says why on standard error and exits non-zero.
 # Usage: tests/desktop/smoke.sh path/to/taktwerk
 set -euo pipefail
 binary=$(realpath "${1:?usage: smoke.sh path/to/taktwerk}")
@@ -28,6 +32,75 @@ output=$(timeout 120 xvfb-run -a -s "-screen 0 1600x1000x24" "$binary" --smoke-t
 grep -q "; note kept: Elternabend vorbereitet, Protokoll geschrieben und abgeheftet$" <<<"$output" ||
   fail "the note lost characters: $output"
 echo "$output" | grep "^smoke test passed: "
+
+# A PDF the window printed: one A4 landscape page (842 x 595 pt) with the print
+# area's text at the page's 10 mm margin (28.35 pt, set by @page: the window adds
+# none) and nothing of the application frame.
+check_pdf() {
+  local pdf=$1 info text left
+  [ -s "$pdf" ] || fail "no PDF at $pdf"
+  info=$(pdfinfo "$pdf") || fail "pdfinfo cannot read $pdf"
+  grep -Eq '^Page size: +84[12](\.[0-9]+)? x 595(\.[0-9]+)? pts \(A4\)$' <<<"$info" || fail "not A4 landscape: $info"
+  grep -Eq '^Pages: +1$' <<<"$info" || fail "not one page: $info"
+  text=$(pdftotext -layout "$pdf" -) || fail "pdftotext cannot read $pdf"
+  grep -q "Drucktest Monatsnachweis" <<<"$text" || fail "the document's heading is missing: $text"
+  grep -q "Taktwerk-Druckprobe Oktober 2026" <<<"$text" || fail "the document's text is missing: $text"
+  ! grep -q "Private Kontrolle nach Original-Logik\|Sperren" <<<"$text" || fail "the application frame was printed: $text"
+  left=$(pdftotext -bbox "$pdf" - | grep -o 'xMin="[0-9.]*"' | head -1 | grep -o '[0-9.]*')
+  awk -v x="$left" 'BEGIN { exit !(x > 26 && x < 32) }' || fail "text starts at x = $left pt, not at the 10 mm margin"
+}
+
+echo "-- printing: the PDF is written where the test names it, without a dialog"
+pdf="$data/Monatsnachweis \"Probe\" O'Neil.pdf"
+output=$(TAKTWERK_SMOKE_TEST_PRINT="$pdf" timeout 120 xvfb-run -a -s "-screen 0 1600x1000x24" "$binary" --smoke-test 2>&1) ||
+  fail "--smoke-test with printing exited with $?: $output"
+grep -qF "; printed: PDF gespeichert: Monatsnachweis \"Probe\" O'Neil.pdf" <<<"$output" ||
+  fail "no success in the status line: $output"
+check_pdf "$pdf"
+
+echo "-- printing into a folder that does not exist says so and writes nothing"
+output=$(TAKTWERK_SMOKE_TEST_PRINT="$data/fehlt/Monatsnachweis.pdf" timeout 120 \
+  xvfb-run -a -s "-screen 0 1600x1000x24" "$binary" --smoke-test 2>&1) ||
+  fail "--smoke-test with a missing folder exited with $?: $output"
+grep -qF "; printed: PDF konnte nicht gespeichert werden: Der Ordner existiert nicht." <<<"$output" ||
+  fail "no failure message in the status line: $output"
+[ ! -e "$data/fehlt" ] || fail "a folder was created"
+
+echo "-- printing and saving a file through the save dialogs; nothing left open"
+saved="$data/gespeichert"
+mkdir "$saved"
+cat >"$data/dialogs.sh" <<'INNER'
+set -euo pipefail
+binary=$1 saved=$2
+TAKTWERK_SMOKE_TEST_PRINT=dialog "$binary" --smoke-test >"$saved/run.log" 2>&1 & pid=$!
+# Answers the save dialog of that title with a full path typed into its name field.
+save_as() {
+  local window="" tries=0
+  # Searched again and again: a search fails when a window vanishes while it looks.
+  while [ -z "$window" ] && [ "$tries" -lt 900 ]; do
+    window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
+    [ -n "$window" ] || sleep 0.1
+    tries=$((tries + 1))
+  done
+  [ -n "$window" ] || { echo "no dialog $1"; exit 1; }
+  timeout 10 xdotool windowfocus --sync "$window"
+  xdotool key --window "$window" --clearmodifiers ctrl+a
+  xdotool type --window "$window" --delay 10 "$2"
+  xdotool key --window "$window" Return
+}
+save_as "PDF speichern" "$saved/Monatsnachweis aus dem Dialog.pdf"
+save_as "Datei speichern" "$saved/taktwerk-probe.csv"
+wait "$pid"
+INNER
+timeout 180 xvfb-run -a -s "-screen 0 1600x1000x24" bash "$data/dialogs.sh" "$binary" "$saved" ||
+  fail "the dialog run failed: $(cat "$saved/run.log")"
+grep -q "; printed: PDF gespeichert: Monatsnachweis aus dem Dialog.pdf; file handed over$" "$saved/run.log" ||
+  fail "no success line: $(cat "$saved/run.log")"
+check_pdf "$saved/Monatsnachweis aus dem Dialog.pdf"
+printf 'Datum;Stunden;Notiz\n1.10.2026;7,50 h;Übergabe an Frau Öztürk\n' | cmp - "$saved/taktwerk-probe.csv" ||
+  fail "the saved file differs from what the page handed over"
+leftovers=$(find "$data" -name '*.part')
+[ -z "$leftovers" ] || fail "temporary files left: $leftovers"
 
 echo "-- window geometry and clean exit"
 cat >"$data/window.sh" <<'INNER'
