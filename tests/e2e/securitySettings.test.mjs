@@ -254,7 +254,7 @@ test('deleting all data asks twice and leaves empty master data with the same sc
 
         typed = '  Loeschen ';
         await act(() => page.click('#resetUserData'));
-        await page.waitForFunction(() => window.statusTexts.includes('Alle Nutzerdaten gelöscht'));
+        await page.waitForFunction(() => document.getElementById('saveState').textContent === 'Alle Nutzerdaten gelöscht');
     } finally {
         page.off('dialog', answer);
     }

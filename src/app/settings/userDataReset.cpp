@@ -39,6 +39,11 @@ void resetUserData(Controller& controller) {
     controller.populateSelectors();
     controller.setStatus(RESET_DONE);
     controller.render();
+    // The write finished before the message, so the message is what stays. The
+    // confirmation of that write reaches the page through the poll, possibly before
+    // this answer, and would replace the message: it is repeated once the answer
+    // is out.
+    controller.deferViewWork([&controller] { controller.setStatus(RESET_DONE); });
 }
 
 } // namespace taktwerk
