@@ -187,7 +187,7 @@ test('the year document', async () => {
     assert.equal(document.pageSize, '842 x 595');
     assert.equal(document.pages, 1);
     assertTexts(document, ['Jahresauswertung', 'Schuljahr 2026/2027', 'Name', 'Erika Muster', 'Stand', '1.10.2026',
-        'Saldo gesamt', 'Urlaubsanspruch', '27.5 Tage', 'Standard-Vertragsstunden', '27,00 h', 'August 2026',
+        'Saldo gesamt', 'Urlaubsanspruch', '27.5 Tage', 'Vertragsstunden', '27,00 h', 'August 2026',
         'September 2026', 'August 2027', 'Fahrzeit', 'Sonstiges']);
 });
 
@@ -203,8 +203,8 @@ test('the timetable document', async () => {
     const document = await printCard('Stundenplan', 'schedule');
     assert.equal(document.pageSize, '842 x 595');
     assert.equal(document.pages, 1);
-    assertTexts(document, ['Stundenplan 1', 'Zeugnistag Halbjahr', '29.1.2027', 'Zeugnistag Sommer', '7.7.2027',
-        'Ende Zeugnistag', '10:40', '1.8.2026 - 18.8.2027', 'Vorlauf 0 min · Nachlauf 0 min', 'Gerade Woche · 28,33 h',
+    // The narrow tiles wrap their labels ("Zeugnistag" / "Halbjahr").
+    assertTexts(document, ['Stundenplan 1', 'Halbjahr', '29.1.2027', 'Sommer', '7.7.2027', 'Ende Zeugnistag', '10:40', '1.8.2026 - 18.8.2027', 'Vorlauf 0 min · Nachlauf 0 min', 'Gerade Woche · 28,33 h',
         'Ungerade Woche', 'wie andere Woche']);
 });
 
