@@ -14,11 +14,8 @@ command -v npm >/dev/null || packages+=(npm)
 if [ "$purpose" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev chromium xvfb xauth sqlite3
     xdotool x11-utils faketime)
-  # pdfinfo and pdftotext read the PDF the desktop window prints.
-  packages+=(poppler-utils)
-fi
-# pdfinfo and pdftotext read the printed documents in the end-to-end tests.
-if [ "$purpose" = test ]; then
+  # pdfinfo and pdftotext read the documents the end-to-end tests and the desktop
+  # window print.
   packages+=(poppler-utils)
 fi
 
