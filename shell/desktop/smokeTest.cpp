@@ -152,20 +152,14 @@ if (firstStart) {
 await waitFor(noteField, 'the entry of the first start');
 const kept = shown + '; note kept: ' + noteField().value;
 if (!printMode) { return kept; }
-// Printing: the page's print path with a small document in the print area, posted
-// the way the page's printDocument does it.
-// TODO(export page): click the export card's button instead, i.e.
-//   await click(document.querySelector('[data-view="export"]'), 'the export page');
-//   document.querySelector('button[data-action="printExport"][data-key="month"]').click();
-// and check the month document's text in tests/desktop/smoke.sh.
-const printView = document.getElementById('printView');
-printView.innerHTML = '<h1>Drucktest Monatsnachweis</h1><p>Taktwerk-Druckprobe Oktober 2026</p>';
-printView.setAttribute('aria-hidden', 'false');
-await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-if (getComputedStyle(printView).display !== 'none') { throw new Error('the print area shows on screen'); }
+// Printing: the export page's "PDF erstellen" of the month document, as a user
+// clicks it; the print area must stay invisible on screen.
+await click(document.querySelector('[data-view="export"]'), 'the export page');
 const statusLine = document.getElementById('saveState');
 statusLine.textContent = '';
-window.webkit.messageHandlers.taktwerkPrint.postMessage('Monatsnachweis-Oktober-2026.pdf');
+await click(document.querySelector('button[data-action="printExport"][data-key="month"]'), 'the month document');
+const printView = document.getElementById('printView');
+if (getComputedStyle(printView).display !== 'none') { throw new Error('the print area shows on screen'); }
 const printed = await waitFor(() => /^(PDF|Druck)/.test(statusLine.textContent) && statusLine.textContent,
     'the end of printing');
 if (printMode !== 'dialog') { return kept + '; printed: ' + printed; }

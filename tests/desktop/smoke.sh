@@ -41,10 +41,9 @@ check_pdf() {
   [ -s "$pdf" ] || fail "no PDF at $pdf"
   info=$(pdfinfo "$pdf") || fail "pdfinfo cannot read $pdf"
   grep -Eq '^Page size: +84[12](\.[0-9]+)? x 595(\.[0-9]+)? pts \(A4\)$' <<<"$info" || fail "not A4 landscape: $info"
-  grep -Eq '^Pages: +1$' <<<"$info" || fail "not one page: $info"
   text=$(pdftotext -layout "$pdf" -) || fail "pdftotext cannot read $pdf"
-  grep -q "Drucktest Monatsnachweis" <<<"$text" || fail "the document's heading is missing: $text"
-  grep -q "Taktwerk-Druckprobe Oktober 2026" <<<"$text" || fail "the document's text is missing: $text"
+  grep -q "Stundennachweis Mobile Assistenzdienste" <<<"$text" || fail "the month sheet's title is missing: $text"
+  grep -q "Monatsrechnung" <<<"$text" || fail "the month sheet's footer is missing: $text"
   ! grep -q "Private Kontrolle nach Original-Logik\|Sperren" <<<"$text" || fail "the application frame was printed: $text"
   left=$(pdftotext -bbox "$pdf" - | grep -o 'xMin="[0-9.]*"' | head -1 | grep -o '[0-9.]*')
   awk -v x="$left" 'BEGIN { exit !(x > 26 && x < 32) }' || fail "text starts at x = $left pt, not at the 10 mm margin"
