@@ -66,9 +66,10 @@ TEST_F(SchoolYearSwitch, KeepsTheMonthKeyAndShowsTheOtherYearsEntries) {
     EXPECT_EQ(saves.flushes, 1);
     EXPECT_EQ(controller.viewState().activeMonth, "maerz");
     const auto& regions = switched.answer.regions();
-    EXPECT_TRUE(contains(regions.at("monthSelect"), R"(<option value="maerz" selected>März 2029</option>)"))
+    EXPECT_TRUE(
+        contains(regions.at("monthSelect"), R"(<option value="maerz" selected="">März 2029</option>)"))
         << regions.at("monthSelect");
-    EXPECT_TRUE(contains(regions.at("schoolYear"), R"(<option value="2028" selected>2028/2029</option>)"));
+    EXPECT_TRUE(contains(regions.at("schoolYear"), R"(<option value="2028" selected="">2028/2029</option>)"));
     EXPECT_FALSE(contains(regions.at("entriesTable"), "Elternabend 2026"));
     EXPECT_EQ(controller.state()["schoolYearStart"], 2028);
 
@@ -76,7 +77,7 @@ TEST_F(SchoolYearSwitch, KeepsTheMonthKeyAndShowsTheOtherYearsEntries) {
     ASSERT_EQ(back.httpStatus, 200);
     EXPECT_EQ(saves.flushes, 2);
     EXPECT_TRUE(contains(back.answer.regions().at("monthSelect"),
-                         R"(<option value="maerz" selected>März 2027</option>)"));
+                         R"(<option value="maerz" selected="">März 2027</option>)"));
     EXPECT_TRUE(contains(back.answer.regions().at("entriesTable"), "Elternabend 2026"));
 }
 
