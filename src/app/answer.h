@@ -18,9 +18,9 @@
 //    "classes":    {"navMonth": {"is-active": true}},   add (true) or remove (false)
 //    "status": "Gespeichert 09:15",                     the status line saveState
 //    "effects": [ {"type": "confirm", "text": "...", "then": {request}},
-//                 (with "otherwise": {request}, Cancel sends that request as it is)
+//                 (with "cancel": {request}, Cancel sends that request as it is)
 //                 {"type": "prompt", "text": "...", "then": {request}},  value = typed text
-//                   ("cancel": {request} is sent instead when the prompt is cancelled)
+//                   (with "cancel": {request}, as for confirm)
 //                 {"type": "request", "request": {request}},  the page sends it at once, so
 //                   what it answers travels only in that answer (e.g. a secret a
 //                   background answer must not carry, since the poll keeps those)

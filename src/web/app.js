@@ -259,7 +259,7 @@ function runEffects(effects) {
         switch (effect.type) {
             case 'confirm':
                 if (window.confirm(effect.text)) send({ request: { ...effect.then, confirmed: true } });
-                else if (effect.otherwise) send({ request: effect.otherwise }); // a Cancel the core must hear
+                else if (effect.cancel) send({ request: effect.cancel }); // a Cancel the core must hear
                 break;
             case 'prompt': {
                 const value = window.prompt(effect.text, '');

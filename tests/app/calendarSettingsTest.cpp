@@ -81,9 +81,9 @@ std::vector<Json> questions(const Answer& answer) {
     return found;
 }
 
-// What the page sends after the question: OK repeats "then" with confirmed, Cancel sends "otherwise".
+// What the page sends after the question: OK repeats "then" with confirmed, Cancel sends "cancel".
 Json answerOf(const Json& question, bool ok) {
-    Json request = ok ? question["then"] : question["otherwise"];
+    Json request = ok ? question["then"] : question["cancel"];
     if (ok) {
         request["confirmed"] = true;
     }

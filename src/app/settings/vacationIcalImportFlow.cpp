@@ -20,7 +20,7 @@ void askNext(Controller& controller, const PendingVacationImport& pending) {
     Json answer{{"action", "vacationIcalReplacement"},
                 {"args", {{"importId", pending.id}, {"year", std::to_string(year)}}}};
     Json effect = confirmEffect(replacementQuestion(year, pending.fileName), answer);
-    effect["otherwise"] = answer;
+    effect["cancel"] = answer;
     controller.addEffect(std::move(effect));
 }
 

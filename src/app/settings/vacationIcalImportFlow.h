@@ -4,7 +4,7 @@
 // the view rendered. A refused file changes nothing and says why in the status
 // line.
 //
-// The questions are confirm effects whose "then" (OK) and "otherwise" (Cancel)
+// The questions are confirm effects whose "then" (OK) and "cancel" (Cancel)
 // both come back as the action "vacationIcalReplacement" with the import's id and
 // the year asked; the request carries `confirmed` only for OK.
 #pragma once
