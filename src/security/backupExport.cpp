@@ -23,6 +23,52 @@ Json parsedOr(const std::optional<std::string>& text, Json fallback) {
     return value;
 }
 
+bool isBase64Text(std::string_view text) {
+    for (char c : text) {
+        bool base64 = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                      c == '+' || c == '/' || c == '=';
+        if (!base64) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The stored envelope as this application writes it, {"iv":"...","data":"..."} with
+// Base64 texts, indented as the file's member: its several MiB are copied instead
+// of being parsed and written again character by character.
+std::optional<std::string> indentedEnvelope(const std::optional<std::string>& stored) {
+    constexpr std::string_view START = "{\"iv\":\"";
+    constexpr std::string_view MIDDLE = "\",\"data\":\"";
+    constexpr std::string_view END = "\"}";
+    if (!stored) {
+        return std::nullopt;
+    }
+    std::string_view text = *stored;
+    if (!text.starts_with(START) || !text.ends_with(END)) {
+        return std::nullopt;
+    }
+    std::size_t ivEnd = text.find('"', START.size());
+    if (ivEnd == std::string_view::npos || text.substr(ivEnd, MIDDLE.size()) != MIDDLE ||
+        ivEnd + MIDDLE.size() > text.size() - END.size()) {
+        return std::nullopt;
+    }
+    std::string_view iv = text.substr(START.size(), ivEnd - START.size());
+    std::string_view data =
+        text.substr(ivEnd + MIDDLE.size(), text.size() - END.size() - (ivEnd + MIDDLE.size()));
+    if (!isBase64Text(iv) || !isBase64Text(data)) {
+        return std::nullopt;
+    }
+    std::string indented;
+    indented.reserve(text.size() + 32);
+    indented.append("{\n    \"iv\": \"")
+        .append(iv)
+        .append("\",\n    \"data\": \"")
+        .append(data)
+        .append("\"\n  }");
+    return indented;
+}
+
 } // namespace
 
 std::string backupFileName(const Json& state) {
@@ -42,8 +88,15 @@ std::string buildBackupFile(const std::optional<std::string>& metaText,
     file["type"] = ENCRYPTED_BACKUP_TYPE;
     file["createdAt"] = std::string(createdAt);
     file["auth"] = parsedOr(metaText, Json::object());
-    file["payload"] = parsedOr(encryptedStateText, Json());
-    return file.dump(2, ' ', false, Json::error_handler_t::replace);
+    std::optional<std::string> payload = indentedEnvelope(encryptedStateText);
+    file["payload"] = payload ? Json() : parsedOr(encryptedStateText, Json());
+    std::string text = file.dump(2, ' ', false, Json::error_handler_t::replace);
+    constexpr std::string_view PLACEHOLDER = "null\n}";
+    if (payload && text.ends_with(PLACEHOLDER)) {
+        text.resize(text.size() - PLACEHOLDER.size());
+        text.append(*payload).append("\n}");
+    }
+    return text;
 }
 
 Result<std::string> exportBackup(LocalStore& store, std::string_view createdAt) {

@@ -107,6 +107,12 @@ TEST(BackupFile, HoldsTheStoredEntriesInOrderWithTwoBlankIndentation) {
     EXPECT_EQ(parsed["auth"], Json::parse(meta));
     EXPECT_EQ(parsed["payload"].dump(), state) << "the envelope keeps its members and their order";
     EXPECT_NE(file.find("\n    \"version\": 2"), std::string::npos) << "two blanks per level";
+    Json whole = Json::object();
+    whole["type"] = ENCRYPTED_BACKUP_TYPE;
+    whole["createdAt"] = "2026-10-05T08:15:00.000Z";
+    whole["auth"] = Json::parse(meta);
+    whole["payload"] = Json::parse(state);
+    EXPECT_EQ(file, whole.dump(2)) << "the copied envelope reads exactly as the library writes it";
 
     Json empty = Json::parse(buildBackupFile(std::nullopt, std::nullopt, "2026-10-05T08:15:00.000Z"));
     EXPECT_EQ(empty["auth"], Json::object()) << "no metadata: an empty object";
