@@ -16,6 +16,7 @@
 #include "app/timerQueue.h"
 #include "calculations/catalogues.h"
 #include "calculations/closedMonths.h"
+#include "largeRecord.h"
 #include "security/systemNotices.h"
 #include "state/normalizeState.h"
 #include "state/stateDefaults.h"
@@ -29,66 +30,11 @@
 #include <vector>
 
 using namespace taktwerk;
+using namespace taktwerk::bench;
 
 namespace {
 
 constexpr const char* TODAY = "2032-09-15";
-
-struct BenchFolder {
-    BenchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "taktwerk-bench-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~BenchFolder() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
-};
-
-std::string isoDate(std::chrono::year_month_day day) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
-                  static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
-    return text;
-}
-
-// Every weekday of the school year with a morning entry from the timetable and an
-// afternoon entry with activity and note.
-Json fullYearEntries(int startYear) {
-    using namespace std::chrono;
-    Json entries = Json::object();
-    for (const MonthRow& row : MONTH_SEQUENCE) {
-        Json list = Json::array();
-        year_month month{year(startYear + row.yearOffset),
-                         std::chrono::month(static_cast<unsigned>(row.month))};
-        for (sys_days day = sys_days(month / 1); day <= sys_days(month / last); day += days(1)) {
-            weekday dayOfWeek(day);
-            if (dayOfWeek == Saturday || dayOfWeek == Sunday) {
-                continue;
-            }
-            std::string date = isoDate(year_month_day(day));
-            list.push_back(Json{{"id", randomUuid()},
-                                {"date", date},
-                                {"assignment", "Schulassistenz"},
-                                {"from", "07:45"},
-                                {"to", "11:15"},
-                                {"pauseMinutes", 0},
-                                {"activity", ""},
-                                {"note", "Automatisch aus Stundenplan"},
-                                {"scheduleDerived", true},
-                                {"scheduleHours", 3.5}});
-            list.push_back(Json{{"id", randomUuid()},
-                                {"date", date},
-                                {"assignment", "Schulassistenz"},
-                                {"from", "11:30"},
-                                {"to", "14:10"},
-                                {"pauseMinutes", 15},
-                                {"activity", "Begleitung im Unterricht und in der Pause"},
-                                {"note", "Absprache mit der Klassenleitung, Wochenplan besprochen"},
-                                {"scheduleDerived", false}});
-        }
-        entries[std::string(row.key)] = std::move(list);
-    }
-    return entries;
-}
 
 // The school year `year` with every month full (and closed), repaired.
 Json fullYear(int year, bool closed) {

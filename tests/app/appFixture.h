@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "app/clock.h"
 #include "app/controller.h"
+#include "app/saveTarget.h"
 #include "app/timerQueue.h"
 #include "security/localStore.h"
 #include "security/systemNotices.h"
@@ -80,6 +81,14 @@ struct ControllerFixture : ::testing::Test {
     bool isShown(const Answer& answer, const std::string& section) {
         return answer.attribute(section, "hidden") == std::nullopt;
     }
+};
+
+// A save target that counts the save requests and the immediate writes.
+struct CountingSaveTarget final : SaveTarget {
+    int requests = 0;
+    int flushes = 0;
+    void requestSave() override { ++requests; }
+    void flush() override { ++flushes; }
 };
 
 } // namespace taktwerk::testing

@@ -2,6 +2,7 @@
 // password dialog, its check on the session's worker with the real derivation,
 // the write of both entries, the lock 500 ms later, and the plain record.
 #include "appFixture.h"
+#include "pageSessionFixture.h"
 #include "security/authFlows.h"
 #include "security/authMeta.h"
 #include "security/backupExport.h"
@@ -13,6 +14,7 @@
 
 using namespace taktwerk;
 using namespace std::chrono_literals;
+using taktwerk::testing::PageSessionFixture;
 using taktwerk::testing::StoreFolder;
 using taktwerk::testing::testStart;
 
@@ -21,51 +23,13 @@ namespace {
 constexpr const char* PASSWORD = "korrekt-pferd";
 constexpr const char* OTHER_PASSWORD = "anderes-pferd";
 
-struct BackupFixture : ::testing::Test {
-    StoreFolder folder;
-    ManualClock clock{testStart()};
-    std::unique_ptr<Application> application = std::make_unique<Application>(clock, &folder.store());
-    std::uint64_t since = 0;
-    std::vector<Json> received;
-    std::size_t nextUnread = 0;
-
-    Json post(const Json& request) {
-        Json answer = Json::parse(application->action(request.dump()).json);
-        since = std::max(since, answer["sequence"].get<std::uint64_t>());
-        return answer;
-    }
+struct BackupFixture : PageSessionFixture {
     Json importFile(const std::string& text, const std::string& name = "sicherung.json") {
         return post(
             {{"action", "importJson"}, {"file", {{"name", name}, {"size", text.size()}, {"text", text}}}});
     }
-    Json awaitBackground(const std::function<bool(const Json&)>& matches) {
-        auto deadline = std::chrono::steady_clock::now() + 60s;
-        for (;;) {
-            while (nextUnread < received.size()) {
-                const Json& answer = received[nextUnread++];
-                if (matches(answer)) {
-                    return answer;
-                }
-            }
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "no background answer arrived";
-                return Json::object();
-            }
-            Json reply =
-                Json::parse(application->waitForPoll(R"({"since":)" + std::to_string(since) + "}", 5s));
-            since = std::max(since, reply["sequence"].get<std::uint64_t>());
-            for (const Json& answer : reply["answers"]) {
-                received.push_back(answer);
-            }
-        }
-    }
     static std::function<bool(const Json&)> status(std::string text) {
         return [text](const Json& answer) { return answer.contains("status") && answer["status"] == text; };
-    }
-    static bool entersApplication(const Json& answer) {
-        return answer.contains("attributes") && answer["attributes"].contains("appFrame") &&
-               answer["attributes"]["appFrame"].contains("hidden") &&
-               answer["attributes"]["appFrame"]["hidden"].is_null();
     }
     static bool showsOverlay(const Json& answer) {
         return answer.contains("attributes") && answer["attributes"].contains("authOverlay") &&

@@ -12,16 +12,10 @@
 
 using namespace taktwerk;
 using taktwerk::testing::ControllerFixture;
+using taktwerk::testing::CountingSaveTarget;
 using taktwerk::testing::settingsRecord;
 
 namespace {
-
-struct CountingSaveTarget final : SaveTarget {
-    int requests = 0;
-    int flushes = 0;
-    void requestSave() override { ++requests; }
-    void flush() override { ++flushes; }
-};
 
 bool contains(const std::string& html, std::string_view part) {
     return html.find(part) != std::string::npos;

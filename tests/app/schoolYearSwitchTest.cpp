@@ -10,16 +10,10 @@
 
 using namespace taktwerk;
 using taktwerk::testing::ControllerFixture;
+using taktwerk::testing::CountingSaveTarget;
 using taktwerk::testing::settingsRecord;
 
 namespace {
-
-struct CountingSaveTarget final : SaveTarget {
-    int requests = 0;
-    int flushes = 0;
-    void requestSave() override { ++requests; }
-    void flush() override { ++flushes; }
-};
 
 struct SchoolYearSwitch : ControllerFixture {
     Router router{controller, applicationActions()};

@@ -5,6 +5,7 @@
 #include "app/session.h"
 #include "app/settings/userDataReset.h"
 #include "appFixture.h"
+#include "pageSessionFixture.h"
 #include "security/authFlows.h"
 #include "security/authMeta.h"
 #include "security/stateHooks.h"
@@ -16,6 +17,7 @@
 
 using namespace taktwerk;
 using namespace std::chrono_literals;
+using taktwerk::testing::PageSessionFixture;
 using taktwerk::testing::StoreFolder;
 using taktwerk::testing::testStart;
 
@@ -24,14 +26,8 @@ namespace {
 constexpr const char* PASSWORD = "korrekt-pferd";
 constexpr const char* NEW_PASSWORD = "batterie-klammer";
 
-struct SecuritySection : ::testing::Test {
-    StoreFolder folder;
-    ManualClock clock{testStart()};
-    std::unique_ptr<Application> application = std::make_unique<Application>(clock, &folder.store());
-    std::uint64_t since = 0;
-    std::vector<Json> direct;   // every answer to a request of the test
-    std::vector<Json> received; // every background answer
-    std::size_t nextUnread = 0;
+struct SecuritySection : PageSessionFixture {
+    std::vector<Json> direct; // every answer to a request of the test
 
     SecuritySection() {
         folder.confirmAllNotices();
@@ -42,8 +38,7 @@ struct SecuritySection : ::testing::Test {
     }
 
     Json post(const Json& request) {
-        Json answer = Json::parse(application->action(request.dump()).json);
-        since = std::max(since, answer["sequence"].get<std::uint64_t>());
+        Json answer = PageSessionFixture::post(request);
         direct.push_back(answer);
         return answer;
     }
@@ -54,32 +49,6 @@ struct SecuritySection : ::testing::Test {
         return post({{"action", action}, {"fields", std::move(fields)}});
     }
 
-    // Waits for the next background answer that `matches`; fails after a minute.
-    Json awaitBackground(const std::function<bool(const Json&)>& matches) {
-        auto deadline = std::chrono::steady_clock::now() + 60s;
-        for (;;) {
-            while (nextUnread < received.size()) {
-                const Json& answer = received[nextUnread++];
-                if (matches(answer)) {
-                    return answer;
-                }
-            }
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "no background answer arrived";
-                return Json::object();
-            }
-            Json reply =
-                Json::parse(application->waitForPoll(R"({"since":)" + std::to_string(since) + "}", 5s));
-            since = std::max(since, reply["sequence"].get<std::uint64_t>());
-            for (const Json& answer : reply["answers"]) {
-                received.push_back(answer);
-            }
-        }
-    }
-    static bool entersApplication(const Json& answer) {
-        return answer.contains("attributes") && answer["attributes"].contains("appFrame") &&
-               answer["attributes"]["appFrame"]["hidden"].is_null();
-    }
     // The answer that ends key work: the section is no longer busy.
     static bool endsKeyWork(const Json& answer) {
         return answer.contains("classes") && answer["classes"].contains("securitySettings") &&

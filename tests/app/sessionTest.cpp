@@ -2,6 +2,7 @@
 // the page's actions, with the real key derivation on the session's worker and the
 // encrypted save queue writing into a real store.
 #include "appFixture.h"
+#include "pageSessionFixture.h"
 #include "security/authFlows.h"
 #include "security/authMeta.h"
 #include "security/recoverySecret.h"
@@ -13,6 +14,7 @@
 
 using namespace taktwerk;
 using namespace std::chrono_literals;
+using taktwerk::testing::PageSessionFixture;
 using taktwerk::testing::StoreFolder;
 using taktwerk::testing::testStart;
 
@@ -20,44 +22,8 @@ namespace {
 
 constexpr const char* PASSWORD = "korrekt-pferd";
 
-struct SessionFixture : ::testing::Test {
-    StoreFolder folder;
-    ManualClock clock{testStart()};
-    std::unique_ptr<Application> application = std::make_unique<Application>(clock, &folder.store());
-    std::uint64_t since = 0;
-
-    Json post(const Json& request) {
-        Json answer = Json::parse(application->action(request.dump()).json);
-        since = std::max(since, answer["sequence"].get<std::uint64_t>());
-        return answer;
-    }
+struct SessionFixture : PageSessionFixture {
     Json submit(Json fields) { return post({{"action", "authSubmit"}, {"fields", std::move(fields)}}); }
-
-    // Waits for the next background answer that `matches` (answers before it are
-    // passed over); fails after a minute.
-    Json awaitBackground(const std::function<bool(const Json&)>& matches) {
-        auto deadline = std::chrono::steady_clock::now() + 60s;
-        for (;;) {
-            while (nextUnread < received.size()) {
-                const Json& answer = received[nextUnread++];
-                if (matches(answer)) {
-                    return answer;
-                }
-            }
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "no background answer arrived";
-                return Json::object();
-            }
-            Json reply =
-                Json::parse(application->waitForPoll(R"({"since":)" + std::to_string(since) + "}", 5s));
-            since = std::max(since, reply["sequence"].get<std::uint64_t>());
-            for (const Json& answer : reply["answers"]) {
-                received.push_back(answer);
-            }
-        }
-    }
-    std::vector<Json> received;
-    std::size_t nextUnread = 0;
 
     static bool reportsSave(const Json& answer) {
         return answer.contains("status") && answer["status"].get<std::string>().rfind("Gespeichert ", 0) == 0;
@@ -65,10 +31,6 @@ struct SessionFixture : ::testing::Test {
     // The attribute as the answer sets it; a missing one fails the test.
     static Json attribute(const Json& answer, const char* id, const char* name) {
         return answer.at("attributes").at(id).at(name);
-    }
-    static bool entersApplication(const Json& answer) {
-        return answer.contains("attributes") && answer["attributes"].contains("appFrame") &&
-               answer["attributes"]["appFrame"]["hidden"].is_null();
     }
     static bool showsAuthMessage(const Json& answer) {
         return answer["regions"].contains("authStatus") && answer["regions"]["authStatus"] != "";
