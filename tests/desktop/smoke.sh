@@ -45,8 +45,12 @@ check_pdf() {
   grep -q "Stundennachweis Mobile Assistenzdienste" <<<"$text" || fail "the month sheet's title is missing: $text"
   grep -q "Monatsrechnung" <<<"$text" || fail "the month sheet's footer is missing: $text"
   ! grep -q "Private Kontrolle nach Original-Logik\|Sperren" <<<"$text" || fail "the application frame was printed: $text"
-  left=$(pdftotext -bbox "$pdf" - | grep -o 'xMin="[0-9.]*"' | head -1 | grep -o '[0-9.]*')
-  awk -v x="$left" 'BEGIN { exit !(x > 26 && x < 32) }' || fail "text starts at x = $left pt, not at the 10 mm margin"
+  # Through a file: a pipe that stops reading early would end pdftotext with SIGPIPE.
+  pdftotext -bbox "$pdf" "$pdf.bbox" || fail "pdftotext -bbox cannot read $pdf"
+  # The leftmost word of the document.
+  left=$(grep -o 'xMin="[0-9.]*"' "$pdf.bbox" | grep -o '[0-9.]*' | sort -n | sed -n 1p)
+  rm -f "$pdf.bbox"
+  awk -v x="$left" 'BEGIN { exit !(x > 26 && x < 32) }' || fail "the leftmost text starts at x = $left pt, not at the 10 mm margin"
 }
 
 echo "-- printing: the PDF is written where the test names it, without a dialog"
