@@ -11,6 +11,7 @@
 // Key derivation is replaced by one PBKDF2 round: the real count would make every
 // run take half a second and adds nothing the fuzzer can reach.
 #include "security/authMeta.h"
+#include "security/backupExport.h"
 #include "security/backupImport.h"
 #include "security/base64.h"
 #include "security/keyDerivation.h"

@@ -27,13 +27,6 @@ enum class Transfer {
     Move, // the year is left at once: what the restore replaces is moved, not copied
 };
 
-// The members a restore replaces in both of its branches; a switch moves them into
-// the archive. Profile, contract periods and certificate end time are copied
-// always: a new year inherits them.
-constexpr std::array<std::string_view, 6> REPLACED_MEMBERS{
-    "entries", "monthSettings", "schedulePeriods", "vacations", "holidays", "certificateDays",
-};
-
 Json& objectMember(Json& state, const char* name) {
     Json& member = state[name];
     if (!member.is_object()) {
