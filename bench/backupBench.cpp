@@ -1,6 +1,7 @@
 // Costs of the backup: the import of a backup of the large record (five archived
 // school years, every month closed) against the bare key derivation it needs,
 // measured alternately in the same run, and the export of that record.
+#include "benchTiming.h"
 #include "calculations/catalogues.h"
 #include "calculations/closedMonths.h"
 #include "largeRecord.h"
@@ -43,21 +44,6 @@ std::unique_ptr<LocalStore> largeStore(const std::filesystem::path& folder) {
     return store;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double millisecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double threadCpuMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 // The whole import of the backup file after the password is typed, from the file's
 // text to both entries written (read, shape check, derivation, decryption, the
 // record's checks and repair, the guarded write), against 600000 bare
@@ -71,23 +57,15 @@ void importAgainstBarePbkdf2(benchmark::State& state) {
     auto store = std::move(LocalStore::open(target.path)).value();
     (void)setupPassword(*store, "anderes-Passwort", "anderes-Passwort", HOOKS);
 
-    const unsigned char salt[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-    unsigned char output[32];
     std::vector<double> bare;
     std::vector<double> import;
     std::vector<double> bareCpu;
     std::vector<double> importCpu;
     for (auto _ : state) {
+        timeBareDerivation(PASSWORD, bare, bareCpu);
+
         auto start = std::chrono::steady_clock::now();
         double cpuStart = threadCpuMilliseconds();
-        PKCS5_PBKDF2_HMAC(PASSWORD, static_cast<int>(std::strlen(PASSWORD)), salt, sizeof salt, 600000,
-                          EVP_sha256(), sizeof output, output);
-        benchmark::DoNotOptimize(output);
-        bare.push_back(millisecondsSince(start));
-        bareCpu.push_back(threadCpuMilliseconds() - cpuStart);
-
-        start = std::chrono::steady_clock::now();
-        cpuStart = threadCpuMilliseconds();
         auto parsed = parseImportFile(file);
         Status shape = parsed ? checkBackupShape(parsed.value()) : Status(parsed.failure());
         auto verified =

@@ -14,6 +14,7 @@
 #include "app/controller.h"
 #include "app/router.h"
 #include "app/timerQueue.h"
+#include "benchTiming.h"
 #include "calculations/catalogues.h"
 #include "calculations/closedMonths.h"
 #include "largeRecord.h"
@@ -68,11 +69,6 @@ Json largeRecord(bool closed) {
         state["schoolYearData"][std::to_string(year)] = std::move(payload);
     }
     return normalizeLoadedState(std::move(state), TODAY);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 void schoolYearSwitch(benchmark::State& run) {

@@ -1,5 +1,6 @@
 // Costs of the security layer: unlocking against the bare key derivation it is
 // built on, and one durable encrypted write of a large state record.
+#include "benchTiming.h"
 #include "calculations/catalogues.h"
 #include "calculations/closedMonths.h"
 #include "largeRecord.h"
@@ -39,23 +40,6 @@ StateHooks hooksWithoutRepair() {
     return hooks;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// CPU time of the calling thread: what a stage costs without the waits that a
-// loaded machine adds.
-double threadCpuMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double millisecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Unlock against 600000 bare PBKDF2-HMAC-SHA-256 rounds measured alternately in
 // the same run. Reports the medians and their ratio, which must stay below 1.15.
 // Arguments: archived school years in the record (0: one full year; 5: the large
@@ -80,23 +64,15 @@ void unlockAgainstBarePbkdf2(benchmark::State& state) {
     // unlock after an update would; the measured unlocks read the repaired record.
     (void)unlockWithPassword(*store, PASSWORD, hooks);
 
-    const unsigned char salt[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-    unsigned char output[32];
     std::vector<double> bare;
     std::vector<double> unlock;
     std::vector<double> bareCpu;
     std::vector<double> unlockCpu;
     for (auto _ : state) {
+        timeBareDerivation(PASSWORD, bare, bareCpu);
+
         auto start = std::chrono::steady_clock::now();
         double cpuStart = threadCpuMilliseconds();
-        PKCS5_PBKDF2_HMAC(PASSWORD, static_cast<int>(std::strlen(PASSWORD)), salt, sizeof salt, 600000,
-                          EVP_sha256(), sizeof output, output);
-        benchmark::DoNotOptimize(output);
-        bare.push_back(millisecondsSince(start));
-        bareCpu.push_back(threadCpuMilliseconds() - cpuStart);
-
-        start = std::chrono::steady_clock::now();
-        cpuStart = threadCpuMilliseconds();
         auto unlocked = unlockWithPassword(*store, PASSWORD, hooks);
         unlock.push_back(millisecondsSince(start));
         unlockCpu.push_back(threadCpuMilliseconds() - cpuStart);
