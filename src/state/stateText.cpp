@@ -1,7 +1,13 @@
 #include "state/stateText.h"
 
+#include "state/jsonReader.h"
+
+#include <algorithm>
 #include <charconv>
+#include <future>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -47,9 +53,17 @@ class StateTextBuilder {
         auto& members = object.get_ref<Json::object_t&>();
         members.reserve(m_waiting.size() - first);
         for (std::size_t index = first; index < m_waiting.size(); ++index) {
+            std::string& name = m_waiting[index].first;
+            Json& value = m_waiting[index].second;
             // As the parser does: a repeated key keeps its first place and takes the
             // last value.
-            members[m_waiting[index].first] = std::move(m_waiting[index].second);
+            auto same = std::find_if(members.begin(), members.end(),
+                                     [&name](const auto& member) { return member.first == name; });
+            if (same != members.end()) {
+                same->second = std::move(value);
+            } else {
+                members.emplace_back(std::move(name), std::move(value));
+            }
         }
         m_waiting.resize(first);
         return add(std::move(object));
@@ -200,9 +214,9 @@ void appendStateText(std::string& text, const Json& value) {
     StateTextWriter(text).write(value);
 }
 
-Json parseStateText(std::string_view text) {
+Json parseStateText(std::string_view text, std::size_t maxDepth) {
     StateTextBuilder builder;
-    if (!Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true, false)) {
+    if (!readJson(text, builder, maxDepth)) {
         return Json(Json::value_t::discarded);
     }
     return builder.take();

@@ -3,6 +3,7 @@
 
 #include "calculations/json.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,11 +11,14 @@ namespace taktwerk {
 
 // The JSON value of the text, exactly as Json::parse(text, nullptr, false) gives
 // it (a discarded value for text that is no JSON; of repeated keys the first keeps
-// its place and the last its value), but built without copying: Json::parse adds
+// its place and the last its value), but read by the faster reader of
+// jsonReader.h and built without copying: Json::parse adds
 // the members of an object one by one, and every time the object's storage grows
 // its members are copied with their whole sub-trees, which for a record of several
 // archived school years costs more than the rest of reading it.
-Json parseStateText(std::string_view text);
+// A text whose arrays and objects nest deeper than `maxDepth` levels gives a
+// discarded value too.
+Json parseStateText(std::string_view text, std::size_t maxDepth = static_cast<std::size_t>(-1));
 
 // Appends the compact JSON text of the value to `text`, exactly as
 // Json::dump(-1, ' ', false, Json::error_handler_t::replace) writes it (invalid

@@ -78,9 +78,90 @@ TEST(StateText, ReadsEveryTextAsJsonParse) {
         R"({"a": "\ud800"})",
         "{\"a\": \"\xff\"}",
         "[01]",
+        // Strings: every escape, pairs of surrogates, UTF-8 of every length.
+        R"(["\"\\\/\b\f\n\r\t", "\u0000", "\u00E4\u00e4", "\uD83D\uDE00", "a\u002Fb"])",
+        "[\"\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf\"]",
+        "\xEF\xBB\xBF{\"bom\": true}",
+        " \t\r\n[ 1 , { \"a\" : [ ] } ] \r\n",
+        // Numbers at the edges of 64 bits, fractions and exponents.
+        "[9223372036854775807, -9223372036854775808, -9223372036854775809, 18446744073709551616]",
+        "[0, -0, 0.5, -0.0e0, 1E2, 1e+2, 1.5e-3, 4.9e-324, 2.2250738585072014e-308, "
+        "123456789012345678901234567890]",
+        "[1.7976931348623157e308]",
+        // Not JSON.
+        "[-]",
+        "[1.]",
+        "[.5]",
+        "[1e]",
+        "[+1]",
+        "[-01]",
+        "[0x1]",
+        "[1e+]",
+        "[NaN]",
+        "[Infinity]",
+        "[tru]",
+        "[nul]",
+        "[falsey]",
+        "[true false]",
+        "{\"a\" 1}",
+        "{1: 2}",
+        "[1,]",
+        "[,1]",
+        "{,}",
+        "\"\\x\"",
+        "\"\\u12\"",
+        "\"\\u12G4\"",
+        "\"\\uDE00\"",
+        "\"\\uD800\\u0041\"",
+        "\"\\uD800\"",
+        "\"a\tb\"",
+        "\"unterminated",
+        "\"\xc0\x80\"",
+        "\"\xe0\x80\x80\"",
+        "\"\xed\xa0\x80\"",
+        "\"\xf4\x90\x80\x80\"",
+        "\"\xf5\x80\x80\x80\"",
+        "\"\xc3\"",
+        "\"\x80\"",
+        "\xEF\xBB{}",
+        std::string("[1]\0", 4),
+        std::string("\"a\0b\"", 5),
+        "[1]]",
+        "{}}",
+        std::string(10000, '[') + std::string(10000, ']'),
+        std::string(10000, '['),
     };
     for (const std::string& text : texts) {
         expectParsedAsJsonParseDoes(text);
+    }
+}
+
+// Arrays and objects nested deeper than the limit are refused whatever else the
+// text holds; up to the limit the text reads as without one.
+TEST(StateText, RefusesNestingDeeperThanTheLimit) {
+    struct Case {
+        std::string text;
+        std::size_t limit;
+        bool refused;
+    };
+    const std::vector<Case> cases{
+        {"[[[]]]", 3, false},
+        {"[[[]]]", 2, true},
+        {R"({"a": {"b": {}}})", 3, false},
+        {R"({"a": {"b": {}}})", 2, true},
+        {R"([{}, [], {"a": [1]}])", 3, false},
+        {R"([{}, [], {"a": [1]}])", 2, true},
+        {R"(["[[[[", "{{{{"])", 1, false}, // brackets in strings do not count
+        {"42", 0, false},
+        {"[]", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " / " + std::to_string(c.limit));
+        const Json read = parseStateText(c.text, c.limit);
+        EXPECT_EQ(read.is_discarded(), c.refused);
+        if (!c.refused) {
+            EXPECT_TRUE(sameValue(read, Json::parse(c.text)));
+        }
     }
 }
 
