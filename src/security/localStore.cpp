@@ -2,6 +2,7 @@
 
 #include "security/dataFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,6 +14,10 @@
 namespace taktwerk {
 
 namespace {
+
+// The write-ahead log is copied into the database file once it holds about this
+// much.
+constexpr int WAL_CHECKPOINT_BYTES = 16 * 1024 * 1024;
 
 const std::string STORE_TABLE_SQL =
     "CREATE TABLE IF NOT EXISTS keyValue (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
@@ -106,6 +111,14 @@ Status ensureFile(const std::filesystem::path& file) {
                    std::strerror(errno) + ")."};
 }
 
+int pageSize(sqlite3* database) {
+    Statement query(database, "PRAGMA page_size");
+    if (query.prepareCode() != SQLITE_OK || sqlite3_step(query.get()) != SQLITE_ROW) {
+        return 4096;
+    }
+    return std::max(512, sqlite3_column_int(query.get(), 0));
+}
+
 // Proves that the file is a readable, intact SQLite database before anything is
 // written to it.
 Status verifyDatabase(sqlite3* database, const std::filesystem::path& file) {
@@ -186,7 +199,13 @@ Result<std::unique_ptr<LocalStore>> LocalStore::open(const std::filesystem::path
     // Write-ahead logging lets readers go on while a writer commits; synchronous=FULL
     // syncs every commit to disk before it returns. Where the file system cannot do
     // write-ahead logging, SQLite keeps its rollback journal, which is durable too.
+    // A new store gets pages of 64 KiB: a record of several megabytes then takes
+    // a few dozen page writes instead of a thousand. An existing store keeps the
+    // size it was made with.
+    execute(handle, "PRAGMA page_size=65536");
     execute(handle, "PRAGMA journal_mode=WAL");
+    execute(handle,
+            ("PRAGMA wal_autocheckpoint=" + std::to_string(WAL_CHECKPOINT_BYTES / pageSize(handle))).c_str());
     // Removed entries (the legacy plain record) are overwritten, not left behind
     // in free pages of the file.
     execute(handle, "PRAGMA secure_delete=ON");

@@ -95,6 +95,52 @@ TEST(LocalStore, KeepsValuesAcrossReopen) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+// A store made by an earlier version with the small default pages opens, keeps
+// its values and takes large ones; new stores get large pages.
+TEST(LocalStore, OpensStoresOfEitherPageSize) {
+    TemporaryFolder folder;
+    std::filesystem::create_directories(folder.path() / "old");
+    {
+        sqlite3* database = nullptr;
+        ASSERT_EQ(sqlite3_open((folder.path() / "old" / LocalStore::FILE_NAME).c_str(), &database),
+                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(database,
+                         "PRAGMA page_size=4096; PRAGMA journal_mode=WAL; CREATE TABLE keyValue (key TEXT "
+                         "PRIMARY KEY NOT NULL, value TEXT NOT NULL); INSERT INTO keyValue VALUES "
+                         "('taktwerk-auth-v1', '{}');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(database);
+    }
+    const std::string large(3 * 1024 * 1024, 'x');
+    auto pageSizeOf = [](const std::filesystem::path& file) {
+        sqlite3* database = nullptr;
+        sqlite3_open(file.c_str(), &database);
+        sqlite3_stmt* query = nullptr;
+        sqlite3_prepare_v2(database, "PRAGMA page_size", -1, &query, nullptr);
+        sqlite3_step(query);
+        const int size = sqlite3_column_int(query, 0);
+        sqlite3_finalize(query);
+        sqlite3_close(database);
+        return size;
+    };
+    for (const char* name : {"old", "new"}) {
+        SCOPED_TRACE(name);
+        {
+            auto store = openStore(folder.path() / name);
+            ASSERT_TRUE(store);
+            ASSERT_TRUE(store->set("taktwerk-encrypted-state-v1", large));
+        }
+        auto store = openStore(folder.path() / name);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(valueOf(*store, "taktwerk-encrypted-state-v1"), large);
+    }
+    EXPECT_EQ(valueOf(*openStore(folder.path() / "old"), "taktwerk-auth-v1"), "{}");
+    EXPECT_EQ(pageSizeOf(folder.path() / "old" / LocalStore::FILE_NAME), 4096);
+    EXPECT_EQ(pageSizeOf(folder.path() / "new" / LocalStore::FILE_NAME), 65536);
+}
+
 TEST(LocalStore, RefusesUnreadableFileAndLeavesItUntouched) {
     // A real database whose pages are overwritten in the middle: the header still
     // looks right, so only the integrity check can tell.
@@ -104,7 +150,7 @@ TEST(LocalStore, RefusesUnreadableFileAndLeavesItUntouched) {
         ASSERT_TRUE(store);
         std::vector<StoreChange> many;
         for (int i = 0; i < 200; ++i) {
-            many.push_back({"key" + std::to_string(i), std::string(300, static_cast<char>('a' + i % 26))});
+            many.push_back({"key" + std::to_string(i), std::string(1000, static_cast<char>('a' + i % 26))});
         }
         ASSERT_TRUE(store->write(many));
         sqlite3* raw = nullptr;
@@ -114,9 +160,13 @@ TEST(LocalStore, RefusesUnreadableFileAndLeavesItUntouched) {
         sqlite3_close(raw);
     }
     std::string database = readFile(source.path() / LocalStore::FILE_NAME);
-    ASSERT_GT(database.size(), 8192u);
+    // The page size stands big-endian at offset 16 of the header; 1 means 65536.
+    const std::size_t declared =
+        static_cast<unsigned char>(database[16]) * 256u + static_cast<unsigned char>(database[17]);
+    const std::size_t pageSize = declared == 1 ? 65536 : declared;
+    ASSERT_GT(database.size(), 2 * pageSize);
     std::string damagedPages = database;
-    for (std::size_t i = 4096 + 8; i < 8192; ++i) {
+    for (std::size_t i = pageSize + 8; i < 2 * pageSize; ++i) {
         damagedPages[i] = static_cast<char>(0xA5);
     }
 
