@@ -10,6 +10,7 @@
 // month of every year is closed (each month then carries its snapshot).
 #include "../tests/fixtures/directSaveTarget.h"
 #include "app/actions.h"
+#include "app/allocatorTuning.h"
 #include "app/clock.h"
 #include "app/controller.h"
 #include "app/router.h"
@@ -72,6 +73,7 @@ Json largeRecord(bool closed) {
 }
 
 void schoolYearSwitch(benchmark::State& run) {
+    keepLargeBlocksInHeap();
     BenchFolder folder;
     auto store = std::move(LocalStore::open(folder.path)).value();
     for (const SystemNotice& notice : SYSTEM_NOTICES) {

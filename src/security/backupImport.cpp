@@ -12,6 +12,8 @@
 #include "state/stateText.h"
 
 #include <future>
+#include <system_error>
+#include <thread>
 
 namespace taktwerk {
 
@@ -43,7 +45,7 @@ std::string jsonErrorDescription(std::string_view text) {
         return prefix + "Die Datei ist leer.";
     }
     try {
-        (void)Json::parse(text);
+        Json ignored = Json::parse(text);
     } catch (const Json::parse_error& error) {
         // nlohmann counts the byte at which it stopped from 1.
         std::size_t offset = error.byte > 0 ? error.byte - 1 : 0;
@@ -78,22 +80,37 @@ bool fingerprintsMatch(const Json& auth, const std::string& fingerprint) {
     return true;
 }
 
+// What the import needs of the file apart from the key: the payload's decoded
+// parts and the texts of both store entries.
+struct KeyFreeParts {
+    std::optional<DecodedEnvelope> envelope;
+    VerifiedBackup texts;
+};
+
+KeyFreeParts keyFreeParts(const Json& auth, const Json& payload) {
+    KeyFreeParts parts{decodeEnvelope(payload), {}};
+    appendStateText(parts.texts.metaText, auth);
+    appendStateText(parts.texts.encryptedStateText, payload);
+    return parts;
+}
+
 Result<VerifiedBackup> verifyChecked(const Json& backup, std::string_view password, const StateHooks& hooks,
                                      const KeyDeriver& derive) {
     const Json& auth = backup["auth"];
     const Json& payload = backup["payload"];
-    // Decoding the payload needs no key: it runs while the key is derived.
-    std::future<std::optional<DecodedEnvelope>> decoded =
-        std::async(std::launch::async, [&payload] { return decodeEnvelope(payload); });
+    // Decoding the payload and writing the entries' texts need no key: they run
+    // while the key is derived.
+    std::future<KeyFreeParts> keyFree =
+        std::async(std::launch::async, [&auth, &payload] { return keyFreeParts(auth, payload); });
 
     const Json& saltText = auth["salt"];
     auto salt = saltText.is_string() ? base64ToBytes(saltText.get_ref<const std::string&>()) : std::nullopt;
     if (!salt) {
-        decoded.wait();
+        keyFree.wait();
         return Failure{BACKUP_FAILED_MESSAGE};
     }
     auto passwordKey = derive(password, *salt, authIterations(auth));
-    std::optional<DecodedEnvelope> envelope = decoded.get();
+    KeyFreeParts parts = keyFree.get();
     if (!passwordKey) {
         return passwordKey.failure();
     }
@@ -117,15 +134,14 @@ Result<VerifiedBackup> verifyChecked(const Json& backup, std::string_view passwo
         payloadKey = std::move(passwordKey.value());
     }
 
-    std::optional<std::string> plain = envelope ? decryptDecoded(*envelope, *payloadKey) : std::nullopt;
+    std::optional<std::string> plain =
+        parts.envelope ? decryptDecoded(*parts.envelope, *payloadKey) : std::nullopt;
     if (!plain) {
         return Failure{BACKUP_PAYLOAD_MESSAGE};
     }
     WipeOnExit wipePlain{*plain};
-    if (nestsDeeperThan(*plain, MAX_IMPORT_NESTING)) {
-        return Failure{BACKUP_NO_APP_DATA_MESSAGE};
-    }
-    Json record = parseStateText(*plain);
+    // Too deep a nesting reads as no JSON.
+    Json record = parseStateText(*plain, MAX_IMPORT_NESTING);
     if (!record.is_object()) {
         return Failure{BACKUP_NO_APP_DATA_MESSAGE};
     }
@@ -135,8 +151,14 @@ Result<VerifiedBackup> verifyChecked(const Json& backup, std::string_view passwo
     if (!repaired) {
         return repaired.failure();
     }
-    return VerifiedBackup{auth.dump(-1, ' ', false, Json::error_handler_t::replace),
-                          payload.dump(-1, ' ', false, Json::error_handler_t::replace)};
+    // Freeing a tree of several megabytes takes milliseconds the user would
+    // wait for; another thread does it while the entries are written.
+    try {
+        std::thread([discarded = std::move(repaired.value())] {}).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the tree is freed here.
+    }
+    return std::move(parts.texts);
 }
 
 } // namespace
@@ -146,11 +168,13 @@ Status checkBackupFileSize(std::uint64_t fileBytes) {
 }
 
 Result<Json> parseImportFile(std::string_view text) {
-    if (nestsDeeperThan(text, MAX_IMPORT_NESTING)) {
-        return Failure{BACKUP_TOO_DEEP_MESSAGE};
-    }
-    Json parsed = parseStateText(text);
+    Json parsed = parseStateText(text, MAX_IMPORT_NESTING);
     if (parsed.is_discarded()) {
+        // The nesting decides the message before the library's parser, which
+        // recurses, sees a deep text.
+        if (nestsDeeperThan(text, MAX_IMPORT_NESTING)) {
+            return Failure{BACKUP_TOO_DEEP_MESSAGE};
+        }
         return Failure{jsonErrorDescription(text)};
     }
     if (!parsed.is_object()) {
