@@ -64,7 +64,7 @@ Json yearEntries(int year) {
     for (const MonthRow& row : MONTH_SEQUENCE) {
         Json list = Json::array();
         for (int day = 1; day <= ENTRIES_PER_MONTH; ++day) {
-            char date[16];
+            char date[32];
             std::snprintf(date, sizeof date, "%04d-%02d-%02d", year + row.yearOffset, row.month, day);
             list.push_back(Json{{"id", "e" + std::to_string(year) + "-" + std::to_string(++number)},
                                 {"date", date},
@@ -243,7 +243,7 @@ TEST(SchoolYearCrashSafety, StoreHoldsTheRecordBeforeOrAfterTheSwitchAfterRandom
 
         // The year stored before the running switch, and the one it switched to.
         int before = stored;
-        std::optional<int> running;
+        int running = -1; // none
         Report message{};
         while (read(pipeEnds[0], &message, sizeof message) == sizeof message) {
             if (message.kind == Report::Ready) {
@@ -252,7 +252,7 @@ TEST(SchoolYearCrashSafety, StoreHoldsTheRecordBeforeOrAfterTheSwitchAfterRandom
                 running = message.year;
             } else {
                 before = message.year;
-                running.reset();
+                running = -1;
                 ++switches;
             }
         }
@@ -262,7 +262,7 @@ TEST(SchoolYearCrashSafety, StoreHoldsTheRecordBeforeOrAfterTheSwitchAfterRandom
         std::string problem;
         int year = consistentYear(storedRecord(*store, key), problem);
         ASSERT_GE(year, 0) << "round " << round << ": " << problem;
-        if (running && year == *running) {
+        if (running >= 0 && year == running) {
             ++killedWithinSwitch; // written, but the child did not live to report it
         } else {
             EXPECT_EQ(year, before) << "round " << round;
