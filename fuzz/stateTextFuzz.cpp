@@ -4,6 +4,7 @@
 // written text of every value read must equal the library's dump.
 //
 // Inputs nested deeper than MAX_DEPTH are skipped: comparing trees recurses.
+#include "../tests/fixtures/sameJsonValue.h"
 #include "state/jsonNesting.h"
 #include "state/stateText.h"
 
@@ -26,38 +27,6 @@ void require(bool condition) {
     }
 }
 
-// Equal values of equal types in equal order, member by member.
-bool sameValue(const Json& left, const Json& right) {
-    if (left.type() != right.type()) {
-        return false;
-    }
-    if (left.is_object()) {
-        if (left.size() != right.size()) {
-            return false;
-        }
-        auto other = right.items().begin();
-        for (const auto& member : left.items()) {
-            if (member.key() != other.key() || !sameValue(member.value(), other.value())) {
-                return false;
-            }
-            ++other;
-        }
-        return true;
-    }
-    if (left.is_array()) {
-        if (left.size() != right.size()) {
-            return false;
-        }
-        for (std::size_t index = 0; index < left.size(); ++index) {
-            if (!sameValue(left[index], right[index])) {
-                return false;
-            }
-        }
-        return true;
-    }
-    return left.is_discarded() || left == right;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -68,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Json expected = Json::parse(text, nullptr, false);
     const Json read = taktwerk::parseStateText(text);
     require(read.is_discarded() == expected.is_discarded());
-    require(sameValue(read, expected));
+    require(taktwerk::fixture::sameJsonValue(read, expected));
 
     const Json limited = taktwerk::parseStateText(text, SMALL_LIMIT);
     const bool tooDeep = taktwerk::nestsDeeperThan(text.substr(0, text.find('\0')), SMALL_LIMIT);

@@ -1,5 +1,7 @@
 #include "state/stateText.h"
 
+#include "../fixtures/sameJsonValue.h"
+
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -11,44 +13,12 @@
 namespace taktwerk {
 namespace {
 
-// Equal values of equal types in equal order, member by member.
-bool sameValue(const Json& left, const Json& right) {
-    if (left.type() != right.type()) {
-        return false;
-    }
-    if (left.is_object()) {
-        if (left.size() != right.size()) {
-            return false;
-        }
-        auto other = right.items().begin();
-        for (const auto& member : left.items()) {
-            if (member.key() != other.key() || !sameValue(member.value(), other.value())) {
-                return false;
-            }
-            ++other;
-        }
-        return true;
-    }
-    if (left.is_array()) {
-        if (left.size() != right.size()) {
-            return false;
-        }
-        for (std::size_t index = 0; index < left.size(); ++index) {
-            if (!sameValue(left[index], right[index])) {
-                return false;
-            }
-        }
-        return true;
-    }
-    return left.is_discarded() || left == right;
-}
-
 void expectParsedAsJsonParseDoes(const std::string& text) {
     SCOPED_TRACE(text.substr(0, 80));
     const Json expected = Json::parse(text, nullptr, false);
     const Json actual = parseStateText(text);
     EXPECT_EQ(actual.is_discarded(), expected.is_discarded());
-    EXPECT_TRUE(sameValue(actual, expected));
+    EXPECT_TRUE(taktwerk::fixture::sameJsonValue(actual, expected));
 }
 
 void expectWrittenAsDumpDoes(const Json& value) {
@@ -160,7 +130,7 @@ TEST(StateText, RefusesNestingDeeperThanTheLimit) {
         const Json read = parseStateText(c.text, c.limit);
         EXPECT_EQ(read.is_discarded(), c.refused);
         if (!c.refused) {
-            EXPECT_TRUE(sameValue(read, Json::parse(c.text)));
+            EXPECT_TRUE(taktwerk::fixture::sameJsonValue(read, Json::parse(c.text)));
         }
     }
 }
