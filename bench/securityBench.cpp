@@ -1,5 +1,6 @@
 // Costs of the security layer: unlocking against the bare key derivation it is
 // built on, and one durable encrypted write of a large state record.
+#include "app/allocatorTuning.h"
 #include "benchTiming.h"
 #include "calculations/catalogues.h"
 #include "calculations/closedMonths.h"
@@ -49,6 +50,7 @@ StateHooks hooksWithoutRepair() {
 // cpu_ratio compares the CPU time of the calling thread, which a loaded machine
 // inflates less than the wall time.
 void unlockAgainstBarePbkdf2(benchmark::State& state) {
+    keepLargeBlocksInHeap();
     BenchFolder folder;
     auto store = std::move(LocalStore::open(folder.path)).value();
     auto setup = setupPassword(*store, PASSWORD, PASSWORD, HOOKS);
@@ -105,6 +107,7 @@ BENCHMARK(unlockAgainstBarePbkdf2)
 // each stage. The median of the whole must stay below 20 ms. Argument: whether
 // every month is closed (each with its snapshot, four times the size).
 void writeLargeRecord(benchmark::State& state) {
+    keepLargeBlocksInHeap();
     BenchFolder folder;
     auto store = std::move(LocalStore::open(folder.path)).value();
     auto key = std::make_shared<const AesKey>(*importAesKey(SecretBytes(32)));
