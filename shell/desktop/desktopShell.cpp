@@ -1,6 +1,7 @@
 #include "desktop/desktopShell.h"
 
 #include "app/appVersion.h"
+#include "app/externalLink.h"
 #include "assetTable.h"
 #include "desktop/downloads.h"
 #include "desktop/printing.h"
@@ -54,19 +55,29 @@ GdkPixbuf* windowIcon() {
     return icon;
 }
 
+// Opens a web or e-mail address the user clicked in the user's default browser
+// or mail program.
+void openExternally(GtkWindow* window, const char* uri) {
+    GError* error = nullptr;
+    if (!gtk_show_uri_on_window(window, uri, GDK_CURRENT_TIME, &error)) {
+        g_warning("Adresse kann nicht geöffnet werden: %s", error != nullptr ? error->message : "");
+        g_clear_error(&error);
+    }
+}
+
 // The page may navigate only within the application's own scheme; links elsewhere
-// and new windows are refused, so nothing is ever loaded from the network. A file
+// and new windows are refused, so nothing is ever loaded from the network. A web or
+// e-mail address the user clicks goes to the user's own programs instead. A file
 // the page hands over (a blob of its own origin behind a link with the download
 // attribute: backups, CSV) is always saved, never shown.
-gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+gboolean onDecidePolicy(WebKitWebView* webView, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                         gpointer) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
         return FALSE;
     }
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-    WebKitURIRequest* request = webkit_navigation_action_get_request(
-        webkit_navigation_policy_decision_get_navigation_action(navigation));
-    const char* uri = webkit_uri_request_get_uri(request);
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
         g_str_has_prefix(uri, "blob:taktwerk://app/")) {
         webkit_policy_decision_download(decision);
@@ -75,6 +86,11 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
     bool own = g_str_has_prefix(uri, "taktwerk://app/");
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || !own) {
         webkit_policy_decision_ignore(decision);
+        if (isExternalLink(uri) && webkit_navigation_action_is_user_gesture(action) &&
+            webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) {
+            GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(webView));
+            openExternally(GTK_IS_WINDOW(window) ? GTK_WINDOW(window) : nullptr, uri);
+        }
     } else {
         webkit_policy_decision_use(decision);
     }
