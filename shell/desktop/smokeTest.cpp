@@ -26,6 +26,12 @@ constexpr const char* DOWNLOAD_TEXT = "Datum;Stunden;Notiz\n1.10.2026;7,50 h;Üb
 constexpr const char* PRINT_VARIABLE = "TAKTWERK_SMOKE_TEST_PRINT";
 constexpr std::string_view PRINT_THROUGH_DIALOG = "dialog";
 
+// Test-only: TAKTWERK_SMOKE_TEST_STARTUP (a password) makes a smoke run measure the
+// start instead: when the overlay was ready for input (wall-clock milliseconds) and
+// how long that password took to the painted dashboard. Read only under
+// --smoke-test.
+constexpr const char* STARTUP_VARIABLE = "TAKTWERK_SMOKE_TEST_STARTUP";
+
 std::string printMode() {
     const char* value = g_getenv(PRINT_VARIABLE);
     if (value == nullptr || *value == '\0') {
@@ -175,6 +181,25 @@ return kept + '; printed: ' + printed + '; file handed over';
 )JS";
 }
 
+// Runs in the page of a start measurement; resolves with the two figures.
+std::string startupScript() {
+    return R"JS(
+const painted = (test) => new Promise((resolve) => {
+    const check = () => (test() ? requestAnimationFrame(() => resolve()) : requestAnimationFrame(check));
+    check();
+});
+await painted(() => document.documentElement.dataset.answers && document.activeElement?.id === 'authPassword');
+const overlayReady = performance.timeOrigin + performance.now();
+document.getElementById('authPassword').value = startupPassword;
+const start = performance.now();
+document.getElementById('authForm').requestSubmit();
+await painted(() => !document.getElementById('appFrame').hidden && !document.getElementById('dashboardView').hidden
+    && document.getElementById('dashboardView').querySelector('.card, table, section'));
+return 'overlay ready at ' + overlayReady.toFixed(1) + '; dashboard after ' + (performance.now() - start).toFixed(1)
+    + ' ms';
+)JS";
+}
+
 // Ends the run once no file is being saved any more (in the dialog run the page has
 // started one): then no dialog may be left open.
 gboolean finishWhenQuiet(gpointer data) {
@@ -230,9 +255,12 @@ void onLoadChanged(WebKitWebView* webView, WebKitLoadEvent event, gpointer data)
         return;
     }
     run->started = true;
-    std::string script = smokeScript();
+    const char* startupPassword = g_getenv(STARTUP_VARIABLE);
+    const bool measureStartup = startupPassword != nullptr && *startupPassword != '\0';
+    std::string script = measureStartup ? startupScript() : smokeScript();
     GVariantDict arguments;
     g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, "startupPassword", "s", measureStartup ? startupPassword : "");
     g_variant_dict_insert(&arguments, "expectedPolicy", "s", std::string(CONTENT_SECURITY_POLICY).c_str());
     g_variant_dict_insert(&arguments, "expectedAssets", "s", assetTypesJson().c_str());
     g_variant_dict_insert(&arguments, "typedNote", "s", TYPED_NOTE);
