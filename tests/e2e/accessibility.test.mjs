@@ -1,8 +1,10 @@
-// Accessibility of the unlocked application with data, checked by axe-core in
-// Chromium: the dashboard (both panels open, the year table with its details), the
-// warnings page (with the list of seen notices open), the timetable (every week
-// unfolded, with a conflict and inherited days) and the master data. No violation of
-// impact "serious" or "critical" may remain. One server and one page for the file.
+// Accessibility of the application, checked by axe-core in Chromium: the password
+// overlay on a first start and at unlock, and unlocked with data the dashboard (both
+// panels open, the year table with its details), the warnings page (with the list of
+// seen notices open), the timetable (every week unfolded, with a conflict and
+// inherited days), the master data and the month view, also in compact mode. No
+// violation of impact "serious" or "critical" may remain. One server and one page for
+// the file (the first start gets a server of its own).
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
@@ -49,8 +51,8 @@ async function unfold(details) {
 }
 
 // The serious and critical violations axe finds in the whole page, one line each.
-async function seriousViolations() {
-    const results = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
+async function seriousViolations(checked = page) {
+    const results = await checked.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
     return results.violations
         .filter((violation) => ['serious', 'critical'].includes(violation.impact))
         .flatMap((violation) => violation.nodes.map((node) =>
@@ -90,4 +92,40 @@ test('the master data with pupils and contract periods', async () => {
     assert.equal(await page.locator('#studentEditor .student-row').count(), 2);
     assert.equal(await page.locator('#contractPeriodEditor .contract-period').count(), 2);
     assert.deepEqual(await seriousViolations(), []);
+});
+
+test('the month view with entries and warnings, also in compact mode, and every kind of day', async () => {
+    await show('navMonth', 'monthView');
+    if ((await page.inputValue('#monthSelect')) !== 'september') await act(() => page.selectOption('#monthSelect', 'september'));
+    assert.ok(await page.locator('#entriesTable select[data-field="assignment"]').first().isVisible());
+    assert.deepEqual(await seriousViolations(), []);
+    await act(() => page.check('#monthCompactMode'));
+    assert.equal(await page.locator('#entriesTable.is-compact').count(), 1);
+    assert.deepEqual(await seriousViolations(), []);
+    await act(() => page.uncheck('#monthCompactMode'));
+    // October: a holiday and the autumn vacation, the other kinds of day.
+    await act(() => page.selectOption('#monthSelect', 'oktober'));
+    assert.ok(await page.locator('#entriesTable .day-block.holiday').first().isVisible());
+    assert.ok(await page.locator('#entriesTable .day-block.vacation').first().isVisible());
+    assert.deepEqual(await seriousViolations(), []);
+});
+
+test('the password overlay at unlock and on a first start', async () => {
+    const unlock = await openApp(browser, server, { bypassCSP: true });
+    const firstFolder = newDataFolder();
+    const firstServer = await startServer(firstFolder, { today: SAMPLE_TODAY });
+    const first = await openApp(browser, firstServer, { bypassCSP: true });
+    try {
+        for (const [opened, setUp] of [[unlock, false], [first, true]]) {
+            await opened.page.waitForSelector('#authOverlay:not([hidden])');
+            assert.equal(await opened.page.isVisible('#authPasswordConfirm'), setUp);
+            await opened.page.addScriptTag({ path: AXE_SCRIPT });
+            assert.deepEqual(await seriousViolations(opened.page), [], setUp ? 'first start' : 'unlock');
+        }
+    } finally {
+        await unlock.context.close();
+        await first.context.close();
+        await firstServer.stop();
+        removeDataFolder(firstFolder);
+    }
 });
