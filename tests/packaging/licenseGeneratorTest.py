@@ -59,6 +59,8 @@ class LicenseExpressionTest(unittest.TestCase):
              "GPL-2.0-or-later AND (MIT OR BSD-3-Clause) AND GPL-3.0-or-later WITH Autoconf-exception"),
             ("old style: the common licence it names, 'any later version'", OLD_STYLE_LGPL, "LGPL-2.1-or-later"),
             ("old style: a well-known permission text", OLD_STYLE_MIT, "MIT"),
+            ("old style: the X11 permission text",
+             "Permission to use, copy, modify, distribute, and sell this software and its\n", "HPND-sell-variant"),
             ("no licence to be found", "Copyright 2001 Someone. All rights reserved.\n", ""),
         ]
         for label, text, expected in cases:

@@ -269,14 +269,17 @@ COMMON_LICENSES = re.compile(r"/usr/share/common-licenses/([A-Za-z0-9.+_-]+?)[.,
 FREE_TEXT_LICENSES = [
     (re.compile(r"Permission is hereby granted, free of charge", re.IGNORECASE), "MIT"),
     (re.compile(r"Redistribution and use in source and binary forms", re.IGNORECASE), "LicenseRef-BSD-like"),
+    (re.compile(r"Permission to use, copy, modify, distribute,\s+and\s+sell\s+this\s+software", re.IGNORECASE),
+     "HPND-sell-variant"),
+    (re.compile(r"Permission to use, copy, modify,\s+and(/or)?\s+distribute\s+this\s+software", re.IGNORECASE), "HPND"),
 ]
 
 
 def license_expression(text):
     """The licence of a Debian copyright file: the DEP-5 License fields of the Files
     paragraphs in order, joined with AND; for files that are not machine-readable,
-    the licences under /usr/share/common-licenses it refers to, or a well-known
-    permission text. "" when none can be found."""
+    the well-known permission texts it holds and the licences under
+    /usr/share/common-licenses it refers to. "" when none can be found."""
     names = []
 
     def add(expression):
