@@ -39,8 +39,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 grep -q "Arbeitszeiterfassung" <<<"$(field Description)" || fail "Description: $(field Description)"
 depends=$(field Depends)
 # dpkg-shlibdeps names the packages of the libraries the program loads directly.
+names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
 for package in libc6 libstdc++6 libssl3 libsqlite3-0 libcpp-httplib0.11 libgtk-3-0 libwebkit2gtk-4.1-0; do
-  grep -Eq "(^|, )${package//./\\.}( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
+  grep -qxF "$package" <<<"$names" || fail "Depends lacks $package: $depends"
 done
 
 echo "-- file list"
@@ -65,8 +66,9 @@ wanted=$(printf '%s\n' "${expected[@]}" | sort)
 [ -x "$root/usr/bin/taktwerk" ] && [ -x "$root/usr/bin/taktwerk-calc" ] || fail "the programs are not executable"
 for size in 16 32 48 64 128 256; do
   # A PNG's width and height are the big-endian words at bytes 16 and 20.
-  dims=$(od -An -tu1 -j16 -N8 "$root/usr/share/icons/hicolor/${size}x${size}/apps/de.taktwerk.app.png" | tr -s ' ')
-  [ "$dims" = " 0 0 0 $size 0 0 0 $size" ] || fail "the ${size}px icon measures$dims"
+  dims=$(od -An -tu4 --endian=big -j16 -N8 "$root/usr/share/icons/hicolor/${size}x${size}/apps/de.taktwerk.app.png" |
+    tr -s ' ')
+  [ "$dims" = " $size $size" ] || fail "the ${size}px icon measures$dims"
 done
 grep -q "^Drittanbieter-Lizenzinformationen fuer Taktwerk$" "$root/usr/share/doc/taktwerk/THIRD_PARTY_LICENSES.txt" ||
   fail "THIRD_PARTY_LICENSES.txt has no header"
