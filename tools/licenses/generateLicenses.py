@@ -194,6 +194,18 @@ SPDX_NAMES = {
     "hpnd": "HPND",
     "ofl-1.1": "OFL-1.1",
 }
+# Further SPDX identifiers that Debian copyright files use under the same name.
+SPDX_IDS = {
+    i.lower(): i
+    for i in [
+        "AFL-2.0", "AFL-2.1", "AFL-3.0", "CC-BY-3.0", "CC-BY-4.0", "CC-BY-SA-3.0", "CC-BY-SA-4.0", "ZPL-2.1",
+        "OLDAP-2.8", "MPL-1.0", "EPL-1.0", "EPL-2.0", "Unlicense", "WTFPL", "0BSD", "BSD-1-Clause", "PSF-2.0",
+        "Python-2.0", "FSFAP", "FSFUL", "FSFULLR", "MIT-0", "NTP", "BSD-Source-Code", "Beerware", "Vim",
+        "Sleepycat", "TCL", "W3C", "ICU", "MIT-CMU", "HPND", "HPND-sell-variant", "Unicode-DFS-2015",
+    ]
+}
+# Suffixes that make a BSD licence a variant SPDX knows; others are local names.
+SPDX_BSD_VARIANTS = {"-patent", "-uc", "-clear", "-attribution", "-lbnl", "-modification", "-views", "-shortened"}
 GNU_FAMILY = re.compile(r"^(a?gpl|lgpl|gfdl)-?(\d(?:\.\d)?)?(\+)?$", re.IGNORECASE)
 BSD_FAMILY = re.compile(r"^bsd-?(\d)(?:-?clause)?(-.*)?$", re.IGNORECASE)
 WITH_EXCEPTION = re.compile(r"^(.*?)\s+with\s+(.+?)\s*$", re.IGNORECASE)
@@ -213,6 +225,8 @@ def spdx_name(name):
     key = name.lower()
     if key in SPDX_NAMES:
         return SPDX_NAMES[key]
+    if key in SPDX_IDS:
+        return SPDX_IDS[key]
     gnu = GNU_FAMILY.match(name)
     if gnu:
         family = gnu.group(1).upper()
@@ -224,7 +238,10 @@ def spdx_name(name):
         return f"{family}-{version}-{'or-later' if gnu.group(3) else 'only'}"
     bsd = BSD_FAMILY.match(name)
     if bsd:
-        return f"BSD-{bsd.group(1)}-Clause" + (re.sub(r"[^A-Za-z0-9.]+", "-", bsd.group(2)) if bsd.group(2) else "")
+        variant = bsd.group(2) or ""
+        if variant and variant.lower() not in SPDX_BSD_VARIANTS:
+            return "LicenseRef-BSD-" + bsd.group(1) + "-Clause" + re.sub(r"[^A-Za-z0-9.]+", "-", variant)
+        return f"BSD-{bsd.group(1)}-Clause" + (variant[0] + variant[1:].upper() if variant == "-uc" else variant)
     if re.fullmatch(r"[A-Za-z0-9][A-Za-z0-9.+-]*", name):
         return "LicenseRef-" + name.replace("+", "-or-later")
     return "LicenseRef-" + (re.sub(r"[^A-Za-z0-9.]+", "-", name).strip("-") or "unknown")
