@@ -8,6 +8,8 @@ purpose=${1:-run}
 
 packages=(build-essential cmake pkg-config nlohmann-json3-dev libssl-dev libsqlite3-dev
   libcpp-httplib-dev libgtk-3-dev libwebkit2gtk-4.1-dev)
+# The build writes the licence list and the icons with Python 3; cpack runs dpkg-shlibdeps.
+packages+=(python3 dpkg-dev)
 # Node.js may come from elsewhere than Debian (its npm then ships inside nodejs).
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
@@ -17,6 +19,9 @@ if [ "$purpose" = test ]; then
   # pdfinfo and pdftotext read the documents the end-to-end tests and the desktop
   # window print.
   packages+=(poppler-utils)
+  # The package test validates the desktop entry and the AppStream file and fetches the
+  # page from the unpacked program.
+  packages+=(desktop-file-utils appstream curl)
 fi
 
 missing=()

@@ -31,11 +31,19 @@ std::string_view contentTypeFor(std::string_view path) {
 
 } // namespace
 
+// Replaced by the generated table in the finished program (a strong definition wins).
+__attribute__((weak)) const std::vector<EmbeddedAsset>& licenseAssets() {
+    static const std::vector<EmbeddedAsset> none;
+    return none;
+}
+
 std::optional<AssetResponse> findAsset(std::string_view path) {
-    for (const EmbeddedAsset& asset : embeddedAssets()) {
-        if (asset.path == path) {
-            std::string_view type = contentTypeFor(path);
-            return AssetResponse{asset.content, type, type.starts_with("text/html")};
+    for (const auto* table : {&embeddedAssets(), &licenseAssets()}) {
+        for (const EmbeddedAsset& asset : *table) {
+            if (asset.path == path) {
+                std::string_view type = contentTypeFor(path);
+                return AssetResponse{asset.content, type, type.starts_with("text/html")};
+            }
         }
     }
     return std::nullopt;

@@ -16,6 +16,11 @@ struct EmbeddedAsset {
 // Every embedded file; generated at build time.
 const std::vector<EmbeddedAsset>& embeddedAssets();
 
+// The third-party licence list ("/third-party-licenses.json" and its summary),
+// generated at build time from the libraries the program loads and therefore linked
+// only into the finished program; elsewhere the list is empty.
+const std::vector<EmbeddedAsset>& licenseAssets();
+
 struct AssetResponse {
     std::string_view content;
     std::string_view contentType; // with charset where the type is text
