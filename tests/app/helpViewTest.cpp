@@ -223,7 +223,7 @@ TEST(HelpSearch, SbaInLowerCaseFindsTheTwoCasesAndTheOneStepOfTheMonth) {
     EXPECT_NE(html.find("Suche: sba"), std::string::npos);
     EXPECT_EQ(textsOfClass(html, "help-results-count"),
               (std::vector<std::string>{"2 passende Bereiche gefunden."}));
-    EXPECT_EQ(occurrences(html, "<details class=\"help-case\" open>"), 2u);
+    EXPECT_EQ(occurrences(html, "<details class=\"help-case\" open=\"\">"), 2u);
     EXPECT_EQ(occurrences(html, "<details"), 2u);
     EXPECT_EQ(textsOfClass(html, "help-section-title"),
               (std::vector<std::string>{"Monat bearbeiten", "Typische Fälle eintragen"}));
@@ -315,7 +315,7 @@ TEST(HelpView, ShowsTheTopicWithItsSectionsAndUnknownTabsFallBack) {
 
     // Cases are expanded in their own topic with the four labels.
     std::string cases = content("cases", "");
-    EXPECT_EQ(occurrences(cases, "<details class=\"help-case\" open>"), 13u);
+    EXPECT_EQ(occurrences(cases, "<details class=\"help-case\" open=\"\">"), 13u);
     for (const char* label : {"<dt>Wann?</dt>", "<dt>Was eintragen?</dt>", "<dt>Wie wird gerechnet?</dt>",
                               "<dt>Worauf achten?</dt>"}) {
         EXPECT_EQ(occurrences(cases, label), 13u) << label;
@@ -327,7 +327,7 @@ TEST(HelpView, ShowsTheTopicWithItsSectionsAndUnknownTabsFallBack) {
 
     HtmlBuilder collapsed;
     renderHelpCaseCard(collapsed, section("Typische Fälle eintragen").cards[0], CaseCards::Collapsed);
-    EXPECT_EQ(collapsed.str().find(" open"), std::string::npos);
+    EXPECT_EQ(collapsed.str().find(" open="), std::string::npos);
 }
 
 TEST(HelpView, ShowsWhatWasTypedLiterallyAndTheNoHitText) {
