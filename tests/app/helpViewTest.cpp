@@ -227,7 +227,9 @@ TEST(HelpSearch, SbaInLowerCaseFindsTheTwoCasesAndTheOneStepOfTheMonth) {
     EXPECT_EQ(occurrences(html, "<details"), 2u);
     EXPECT_EQ(textsOfClass(html, "help-section-title"),
               (std::vector<std::string>{"Monat bearbeiten", "Typische Fälle eintragen"}));
-    EXPECT_EQ(occurrences(html, "<li>"), 1u);
+    // The step keeps its number in the workflow.
+    EXPECT_EQ(occurrences(html, "<li"), 1u);
+    EXPECT_NE(html.find("<li value=\"5\">Fehlt das betreute Kind"), std::string::npos);
     EXPECT_EQ(html.find("help-chapter"), std::string::npos); // no topic below the results
 }
 

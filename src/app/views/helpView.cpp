@@ -7,6 +7,8 @@
 #include "app/viewState.h"
 #include "app/views/topicNav.h"
 
+#include <algorithm>
+
 namespace taktwerk {
 
 namespace {
@@ -70,9 +72,18 @@ void renderHelpWorkflowSection(HtmlBuilder& html, const HelpSection& section, st
     if (!section.intro.empty()) {
         html.element("p", {{"class", "help-section-intro"}}, section.intro);
     }
+    // Search results show only some steps; each keeps its number in the workflow.
+    const HelpSection* whole = helpSectionByTitle(section.title);
     html.open("ol", {{"class", "help-steps"}});
     for (const std::string& step : section.items) {
-        html.element("li", {}, step);
+        std::string number;
+        if (whole != nullptr && whole->items.size() != section.items.size()) {
+            auto at = std::find(whole->items.begin(), whole->items.end(), step);
+            if (at != whole->items.end()) {
+                number = std::to_string(at - whole->items.begin() + 1);
+            }
+        }
+        html.element("li", {{"value", number, !number.empty()}}, step);
     }
     html.close();
     html.close();
