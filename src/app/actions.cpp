@@ -163,6 +163,7 @@ ActionRegistry applicationActions() {
     registerBackupActions(registry);
     registerExportActions(registry);
     registerCsvActions(registry);
+    registerHelpActions(registry);
     return registry;
 }
 

@@ -83,6 +83,9 @@ void registerBackupActions(ActionRegistry& registry);
 // The export page: printExport (argument key, an export option).
 void registerExportActions(ActionRegistry& registry);
 
+// The help view: selectHelpTopic and helpSearch.
+void registerHelpActions(ActionRegistry& registry);
+
 // Every action of the application.
 ActionRegistry applicationActions();
 

@@ -2,6 +2,7 @@
 
 #include "app/views/dashboardView.h"
 #include "app/views/exportView.h"
+#include "app/views/helpView.h"
 #include "app/views/monthView.h"
 #include "app/views/scheduleView.h"
 #include "app/views/settingsView.h"
@@ -15,7 +16,7 @@ const std::array<ViewInfo, 8> VIEWS{{
     {"schedule", "scheduleView", "navSchedule", "Stundenplan", renderSchedule},
     {"settings", "settingsView", "navSettings", "Stammdaten", renderSettings},
     {"export", "exportView", "navExport", "Export", renderExportPage},
-    {"help", "helpView", "navHelp", "Hilfe", nullptr},
+    {"help", "helpView", "navHelp", "Hilfe", renderHelp},
     {"info", "infoView", "navInfo", "Info & Rechtliches", nullptr},
 }};
 

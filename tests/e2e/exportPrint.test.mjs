@@ -211,6 +211,7 @@ test('the timetable document', async () => {
 test('the help document', async () => {
     const document = await printCard('Berechnungsgrundlage', 'help');
     assert.equal(document.pageSize, '842 x 595');
-    assert.equal(document.pages, 1);
-    assertTexts(document, ['Anleitung und Berechnungsgrundlage', 'Schuljahr 2026/2027', 'Erika Muster']);
+    assert.equal(document.pages, 2);
+    assertTexts(document, ['Anleitung und Berechnungsgrundlage', 'Schuljahr 2026/2027', 'Erika Muster',
+        'Pausenberechnung', 'Bewusste Unterschiede zur Excel']);
 });

@@ -1,14 +1,14 @@
-// The printed form of the help: the chapter block and the sections of the help
-// catalogue that the document "Berechnungsgrundlage" prints, in their order. The help
-// view owns the catalogue and its texts; the export only frames them with its header.
+// The printed form of the help: the chapter block "Berechnungsgrundlage" and the
+// sections of the help catalogue named by PRINT_HELP_SECTION_TITLES, in that order,
+// each framed as a bullet list and kept together on one page. The help catalogue
+// owns the texts; the export only frames them with its header.
 #pragma once
 
 namespace taktwerk {
 
 class HtmlBuilder;
 
-// Appends the help's printed sections (each framed and kept together on one page).
-// Until the help catalogue is part of the application there is nothing to append.
+// Appends the chapter block and the help's printed sections.
 void renderHelpPrintSections(HtmlBuilder& html);
 
 } // namespace taktwerk
