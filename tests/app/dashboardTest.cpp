@@ -9,6 +9,7 @@
 #include "calculations/closedMonths.h"
 #include "calculations/formatting.h"
 #include "calculations/rules/forecast.h"
+#include "htmlTexts.h"
 #include "monthFixture.h"
 #include "scheduleFixture.h"
 
@@ -28,14 +29,6 @@ std::string setupStrip(const Json& state, bool hasRecovery) {
         strip += std::string(check.ok ? "OK " : "Prüfen ") + std::string(check.label) + "; ";
     }
     return strip;
-}
-
-std::size_t occurrences(std::string_view text, std::string_view part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
 }
 
 struct Dashboard : ControllerFixture {

@@ -12,6 +12,7 @@
 #include "calculations/formatting.h"
 #include "calculations/overview.h"
 #include "calculations/rules/vacationRules.h"
+#include "htmlTexts.h"
 #include "monthFixture.h"
 #include "scheduleFixture.h"
 
@@ -31,17 +32,6 @@ constexpr const char* LATER = "2026-11-20";
 // may mark as seen.
 const std::string OUTSIDE_HOURS = "BV: 14.9.2026: Zeit außerhalb des regelmäßigen Rahmens 06:00-19:00.";
 const std::string OUTSIDE_HOURS_KEY = "2026|september|" + OUTSIDE_HOURS;
-
-// The texts of every element with this class, in document order.
-std::vector<std::string> textsOfClass(const std::string& html, std::string_view className) {
-    std::vector<std::string> texts;
-    const std::string marker = "class=\"" + std::string(className) + "\"";
-    for (std::size_t at = html.find(marker); at != std::string::npos; at = html.find(marker, at + 1)) {
-        std::size_t start = html.find('>', at) + 1;
-        texts.push_back(html.substr(start, html.find('<', start) - start));
-    }
-    return texts;
-}
 
 // The value of the summary tile with this label; "<missing>" when there is none.
 std::string tileValue(const std::string& html, std::string_view label) {

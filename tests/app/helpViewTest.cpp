@@ -10,6 +10,7 @@
 #include "app/print/printDocuments.h"
 #include "app/router.h"
 #include "appFixture.h"
+#include "htmlTexts.h"
 #include "monthFixture.h"
 
 #include <algorithm>
@@ -21,25 +22,6 @@ using namespace taktwerk;
 using namespace taktwerk::testing;
 
 namespace {
-
-// The texts of every element with this class, in document order.
-std::vector<std::string> textsOfClass(const std::string& html, std::string_view className) {
-    std::vector<std::string> texts;
-    const std::string marker = "class=\"" + std::string(className) + "\"";
-    for (std::size_t at = html.find(marker); at != std::string::npos; at = html.find(marker, at + 1)) {
-        std::size_t start = html.find('>', at) + 1;
-        texts.push_back(html.substr(start, html.find('<', start) - start));
-    }
-    return texts;
-}
-
-std::size_t occurrences(const std::string& text, std::string_view part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
 
 std::vector<std::string> titlesOf(const std::vector<HelpSection>& sections) {
     std::vector<std::string> titles;

@@ -9,6 +9,7 @@
 #include "app/month/monthSheetFacts.h"
 #include "calculations/closedMonths.h"
 #include "calculations/formatting.h"
+#include "htmlTexts.h"
 #include "monthFixture.h"
 #include "state/normalizeState.h"
 
@@ -21,6 +22,7 @@
 using namespace taktwerk;
 using taktwerk::testing::baseRecord;
 using taktwerk::testing::entry;
+using taktwerk::testing::occurrences;
 using taktwerk::testing::withEntries;
 
 namespace {
@@ -105,14 +107,6 @@ std::vector<std::string> cellsOf(const std::string& row) {
 std::vector<std::string> gridCells(const std::string& row) {
     std::vector<std::string> cells = cellsOf(row);
     return cells.size() >= 6 ? std::vector<std::string>(cells.end() - 6, cells.end()) : cells;
-}
-
-std::size_t occurrences(const std::string& text, std::string_view needle) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
-        ++count;
-    }
-    return count;
 }
 
 } // namespace

@@ -6,12 +6,14 @@
 #include "app/router.h"
 #include "appFixture.h"
 #include "calculations/recordAccess.h"
+#include "htmlTexts.h"
 #include "scheduleFixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace taktwerk;
 using taktwerk::testing::ControllerFixture;
+using taktwerk::testing::occurrences;
 using taktwerk::testing::pupilChild;
 using taktwerk::testing::schedulePeriod;
 using taktwerk::testing::scheduleRecord;
@@ -48,14 +50,6 @@ std::string elementHtml(const std::string& html, const std::string& id) {
 
 bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
-}
-
-std::size_t occurrences(std::string_view text, std::string_view part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
 }
 
 // Anna 08:00-12:00 and Ben 11:30-13:00 on Monday of the even week, nothing in the odd week.

@@ -5,6 +5,7 @@
 
 #include "app/router.h"
 #include "appFixture.h"
+#include "htmlTexts.h"
 #include "settingsFixture.h"
 
 #include <functional>
@@ -13,6 +14,7 @@
 
 using namespace taktwerk;
 using taktwerk::testing::ControllerFixture;
+using taktwerk::testing::occurrences;
 using taktwerk::testing::SETTINGS_TODAY;
 using taktwerk::testing::settingsRecord;
 
@@ -48,14 +50,6 @@ std::map<std::string, Json> effectsOf(const Answer& answer, std::string_view typ
 
 bool contains(const std::string& html, std::string_view part) {
     return html.find(part) != std::string::npos;
-}
-
-std::size_t occurrences(const std::string& html, std::string_view part) {
-    std::size_t count = 0;
-    for (std::size_t at = html.find(part); at != std::string::npos; at = html.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
 }
 
 Json record(const std::function<void(Json&)>& change) {

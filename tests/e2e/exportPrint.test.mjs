@@ -7,14 +7,14 @@
 // One server and one page for the file.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { PASSWORD, actOn, enterApp, launchBrowser, newDataFolder, openApp, removeDataFolder, startServer }
     from './harness.mjs';
-import { versionOneStore, writeEntries } from './storeFixtures.mjs';
+import { countPrintRequests, printToPdf } from './printing.mjs';
+import { versionOneStore, writeSeenNotices } from './storeFixtures.mjs';
 
 const AXE_SCRIPT = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const TODAY = '2026-10-01';
@@ -77,19 +77,13 @@ before(async () => {
     folder = newDataFolder();
     pdfFolder = mkdtempSync(join(tmpdir(), 'taktwerk-pdf-'));
     versionOneStore(folder, PASSWORD, RECORD);
-    const seen = '2026-08-01T08:00:00.000Z';
-    writeEntries(folder, { 'taktwerk-system-notices-v1': JSON.stringify(
-        { 'private-app-v1': seen, 'no-clear-names-v1': seen, 'personal-control-v1': seen }) });
+    writeSeenNotices(folder, '2026-08-01T08:00:00.000Z');
     server = await startServer(folder, { today: TODAY });
     browser = await launchBrowser();
     // The page's Content-Security-Policy allows no injected script; axe needs one.
     let context;
     ({ context, page } = await openApp(browser, server, { bypassCSP: true }));
-    // The print dialog would block the page: every print request is recorded instead.
-    await context.addInitScript(() => {
-        window.printRequests = 0;
-        window.print = () => { window.printRequests += 1; };
-    });
+    await countPrintRequests(context);
     await page.reload();
     await page.waitForFunction(() => Number(document.documentElement.dataset.answers) >= 1);
     await page.setViewportSize({ width: 1280, height: 860 });
@@ -110,26 +104,12 @@ const card = (title) => page.getByRole('article', { name: title, exact: true });
 // Clicks the card's "PDF erstellen", waits for the print request and returns the
 // PDF of the print media as {pages, pageSize, text}.
 async function printCard(title, fileStem) {
-    const requested = await page.evaluate(() => window.printRequests);
-    await actOn(page, () => card(title).getByRole('button', { name: 'PDF erstellen' }).click());
-    await page.waitForFunction((count) => window.printRequests > count, requested);
+    const printed = await printToPdf(page, () => card(title).getByRole('button', { name: 'PDF erstellen' }).click(),
+        join(pdfFolder, `${fileStem}.pdf`));
     assert.equal(await page.getAttribute('#printView', 'aria-hidden'), 'false');
     assert.equal(await page.isVisible('#printView'), false, 'the print area stays invisible on screen');
-
-    await page.emulateMedia({ media: 'print' });
-    const pdf = await page.pdf({ preferCSSPageSize: true, printBackground: true });
-    await page.emulateMedia({ media: 'screen' });
-    const file = join(pdfFolder, `${fileStem}.pdf`);
-    writeFileSync(file, pdf);
-    if (process.env.TAKTWERK_KEEP_PDF) writeFileSync(join(process.env.TAKTWERK_KEEP_PDF, `${fileStem}.pdf`), pdf);
-    const info = execFileSync('pdfinfo', [file]).toString();
-    const text = execFileSync('pdftotext', ['-layout', file, '-']).toString();
-    return {
-        pages: Number(info.match(/^Pages:\s+(\d+)/m)[1]),
-        // "841.92 x 594.96 pts (A4)": whole points, as A4 landscape is usually named.
-        pageSize: info.match(/^Page size:\s+([\d.]+) x ([\d.]+) pts/m).slice(1, 3).map((points) => Math.round(Number(points))).join(' x '),
-        text: text.replace(/[ \t]+/g, ' '),
-    };
+    if (process.env.TAKTWERK_KEEP_PDF) writeFileSync(join(process.env.TAKTWERK_KEEP_PDF, `${fileStem}.pdf`), printed.pdf);
+    return { ...printed, text: printed.text.replace(/[ \t]+/g, ' ') };
 }
 
 function assertTexts(document, texts) {

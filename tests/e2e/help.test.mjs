@@ -6,14 +6,14 @@
 // chapter and the ten printed sections. One server and one page for the file.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { PASSWORD, actOn, enterApp, launchBrowser, newDataFolder, openApp, removeDataFolder, startServer }
     from './harness.mjs';
-import { versionOneStore, writeEntries } from './storeFixtures.mjs';
+import { countPrintRequests, printToPdf } from './printing.mjs';
+import { versionOneStore, writeSeenNotices } from './storeFixtures.mjs';
 
 const AXE_SCRIPT = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const PRINTED_TITLES = ['Zweck der App', 'Quellen', 'Grunddaten', 'Stundenplan und Planzeit', 'Monatsnachweis',
@@ -41,17 +41,12 @@ before(async () => {
     folder = newDataFolder();
     pdfFolder = mkdtempSync(join(tmpdir(), 'taktwerk-help-pdf-'));
     versionOneStore(folder, PASSWORD, RECORD);
-    const seen = '2026-08-01T08:00:00.000Z';
-    writeEntries(folder, { 'taktwerk-system-notices-v1': JSON.stringify(
-        { 'private-app-v1': seen, 'no-clear-names-v1': seen, 'personal-control-v1': seen }) });
+    writeSeenNotices(folder, '2026-08-01T08:00:00.000Z');
     server = await startServer(folder, { today: '2026-10-01' });
     browser = await launchBrowser();
     let context;
     ({ context, page } = await openApp(browser, server, { bypassCSP: true }));
-    await context.addInitScript(() => {
-        window.printRequests = 0;
-        window.print = () => { window.printRequests += 1; };
-    });
+    await countPrintRequests(context);
     await page.reload();
     await page.waitForFunction(() => Number(document.documentElement.dataset.answers) >= 1);
     await page.setViewportSize({ width: 1280, height: 900 });
@@ -201,17 +196,10 @@ test('the help view has no serious accessibility violation', async () => {
 
 test('the printed help document carries the chapter and the ten printed sections', async () => {
     await actOn(page, () => page.click('#navExport'));
-    const requested = await page.evaluate(() => window.printRequests);
-    await actOn(page, () => page.getByRole('article', { name: 'Berechnungsgrundlage', exact: true })
-        .getByRole('button', { name: 'PDF erstellen' }).click());
-    await page.waitForFunction((count) => window.printRequests > count, requested);
-    await page.emulateMedia({ media: 'print' });
-    const pdf = await page.pdf({ preferCSSPageSize: true, printBackground: true });
-    await page.emulateMedia({ media: 'screen' });
-    const file = join(pdfFolder, 'help.pdf');
-    writeFileSync(file, pdf);
-    if (SCREENSHOTS) writeFileSync(join(SCREENSHOTS, 'help.pdf'), pdf);
-    const text = execFileSync('pdftotext', [file, '-']).toString().replace(/\s+/g, ' ');
+    const printed = await printToPdf(page, () => page.getByRole('article', { name: 'Berechnungsgrundlage', exact: true })
+        .getByRole('button', { name: 'PDF erstellen' }).click(), join(pdfFolder, 'help.pdf'), { layout: false });
+    if (SCREENSHOTS) writeFileSync(join(SCREENSHOTS, 'help.pdf'), printed.pdf);
+    const text = printed.text.replace(/\s+/g, ' ');
     for (const expected of ['Anleitung und Berechnungsgrundlage', 'Schuljahr 2026/2027', 'Erika Muster',
         'Berechnungsgrundlage', 'Fachliche Quellen, Rechenlogik und dokumentierte Unterschiede zur Excel.']) {
         assert.ok(text.includes(expected), `missing "${expected}"`);

@@ -4,11 +4,11 @@
 // control she reaches shows that it has the focus. One server and one page.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { PASSWORD, actOn, launchBrowser, newDataFolder, openApp, removeDataFolder, startServer } from './harness.mjs';
+import { countPrintRequests, printToPdf } from './printing.mjs';
 
 const TODAY = '2026-09-15';
 const NOTE = 'Ausflug in den Zoo vorbereitet';
@@ -26,11 +26,7 @@ before(async () => {
     browser = await launchBrowser();
     let context;
     ({ context, page } = await openApp(browser, server));
-    // The print dialog would block the page: print requests are counted instead.
-    await context.addInitScript(() => {
-        window.printRequests = 0;
-        window.print = () => { window.printRequests += 1; };
-    });
+    await countPrintRequests(context);
     // A question box of the browser's own would be answered as Enter answers it.
     page.on('dialog', (dialog) => dialog.accept());
     await page.reload();
@@ -121,17 +117,10 @@ test('the month closed and its sheet printed to PDF', async () => {
 
     await tabTo('#navExport');
     await press('Enter');
-    const requested = await page.evaluate(() => window.printRequests);
     await tabTo('button[data-action="printExport"][data-key="month"]');
-    await press('Enter');
-    await page.waitForFunction((count) => window.printRequests > count, requested);
-    await page.emulateMedia({ media: 'print' });
-    const pdf = await page.pdf({ preferCSSPageSize: true, printBackground: true });
-    await page.emulateMedia({ media: 'screen' });
-    const file = join(pdfFolder, 'monat.pdf');
-    writeFileSync(file, pdf);
-    const text = execFileSync('pdftotext', ['-layout', file, '-']).toString().replace(/[ \t]+/g, ' ');
+    const printed = await printToPdf(page, () => page.keyboard.press('Enter'), join(pdfFolder, 'monat.pdf'));
+    const text = printed.text.replace(/[ \t]+/g, ' ');
     assert.match(text, /20\.8\.2026/);
     assert.ok(text.includes(NOTE), `the note is printed:\n${text}`);
-    assert.match(execFileSync('pdfinfo', [file]).toString(), /Page size:\s+841\.92 x 594\.96 pts \(A4\)/);
+    assert.equal(printed.pageSize, '842 x 595', 'A4 landscape');
 });

@@ -6,7 +6,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { PASSWORD, actOn, enterApp, launchBrowser, newDataFolder, openApp, removeDataFolder, startServer } from './harness.mjs';
-import { openStoredRecord, versionOneStore, writeEntries } from './storeFixtures.mjs';
+import { openStoredRecord, versionOneStore, writeSeenNotices } from './storeFixtures.mjs';
 
 const TODAY = '2026-12-01';
 
@@ -52,9 +52,7 @@ async function startWithPage() {
 before(async () => {
     folder = newDataFolder();
     versionOneStore(folder, PASSWORD, RECORD);
-    const seen = '2026-11-01T08:00:00.000Z';
-    writeEntries(folder, { 'taktwerk-system-notices-v1': JSON.stringify(
-        { 'private-app-v1': seen, 'no-clear-names-v1': seen, 'personal-control-v1': seen }) });
+    writeSeenNotices(folder, '2026-11-01T08:00:00.000Z');
     await startWithPage();
 });
 

@@ -5,7 +5,7 @@
 // notices and an error. The server's clock stands on 12 August 2026, in the summer
 // vacation, so no planned day lies in the past yet.
 import { PASSWORD } from './harness.mjs';
-import { versionOneStore, writeEntries } from './storeFixtures.mjs';
+import { versionOneStore, writeSeenNotices } from './storeFixtures.mjs';
 
 export const SAMPLE_TODAY = '2026-08-12';
 
@@ -44,7 +44,5 @@ export const SAMPLE_RECORD = {
 // already confirmed.
 export function writeSampleYear(folder) {
     versionOneStore(folder, PASSWORD, SAMPLE_RECORD);
-    const seen = '2026-08-01T08:00:00.000Z';
-    writeEntries(folder, { 'taktwerk-system-notices-v1': JSON.stringify(
-        { 'private-app-v1': seen, 'no-clear-names-v1': seen, 'personal-control-v1': seen }) });
+    writeSeenNotices(folder, '2026-08-01T08:00:00.000Z');
 }

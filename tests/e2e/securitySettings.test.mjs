@@ -10,7 +10,7 @@ import { createRequire } from 'node:module';
 import { PASSWORD, actOn, enterApp, launchBrowser, newDataFolder, openApp, removeDataFolder, startServer }
     from './harness.mjs';
 import { SAMPLE_RECORD, SAMPLE_TODAY } from './sampleYear.mjs';
-import { AUTH_META_KEY, openStoredRecord, readEntry, versionOneStore, writeEntries } from './storeFixtures.mjs';
+import { AUTH_META_KEY, openStoredRecord, readEntry, versionOneStore, writeSeenNotices } from './storeFixtures.mjs';
 
 const AXE_SCRIPT = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const SECOND_PASSWORD = 'batterie-klammer';
@@ -25,9 +25,7 @@ let password = PASSWORD;
 before(async () => {
     folder = newDataFolder();
     versionOneStore(folder, PASSWORD, { ...SAMPLE_RECORD, enabledSchoolYears: [2026, 2027] });
-    const seen = '2026-08-01T08:00:00.000Z';
-    writeEntries(folder, { 'taktwerk-system-notices-v1': JSON.stringify(
-        { 'private-app-v1': seen, 'no-clear-names-v1': seen, 'personal-control-v1': seen }) });
+    writeSeenNotices(folder, '2026-08-01T08:00:00.000Z');
     server = await startServer(folder, { today: SAMPLE_TODAY });
     browser = await launchBrowser();
     // The page's Content-Security-Policy allows no injected script; axe needs one.

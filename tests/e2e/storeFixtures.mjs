@@ -28,6 +28,13 @@ export function writeEntries(dataFolder, entries) {
     execFileSync('sqlite3', [storeFile(dataFolder)], { input: statements.join('\n') });
 }
 
+// Marks the application's three general notices as seen at `seen`, as by a user
+// who confirmed them earlier.
+export function writeSeenNotices(dataFolder, seen) {
+    writeEntries(dataFolder, { 'taktwerk-system-notices-v1': JSON.stringify(
+        { 'private-app-v1': seen, 'no-clear-names-v1': seen, 'personal-control-v1': seen }) });
+}
+
 // The stored text of `key`, or null.
 export function readEntry(dataFolder, key) {
     const out = execFileSync('sqlite3', ['-json', storeFile(dataFolder),
