@@ -49,4 +49,9 @@ std::optional<AssetResponse> findAsset(std::string_view path) {
     return std::nullopt;
 }
 
+std::optional<std::string_view> embeddedResource(std::string_view path) {
+    auto asset = findAsset(path);
+    return asset ? std::optional<std::string_view>(asset->content) : std::nullopt;
+}
+
 } // namespace taktwerk

@@ -30,4 +30,7 @@ struct AssetResponse {
 // The asset stored under exactly this path, or nothing (answered as not found).
 std::optional<AssetResponse> findAsset(std::string_view path);
 
+// The bytes of the asset under this path, for the core (the licence list it reads).
+std::optional<std::string_view> embeddedResource(std::string_view path);
+
 } // namespace taktwerk

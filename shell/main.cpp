@@ -2,6 +2,7 @@
 // desktop window or browser mode around the one application core.
 #include "app/application.h"
 #include "app/clock.h"
+#include "assetTable.h"
 #include "common/commandLine.h"
 #include "security/localStore.h"
 #include "server/httpServer.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
 
     SystemClock clock;
     Application application(clock, store.get(), storeError);
+    application.setResourceSource(embeddedResource);
     if (commandLine.mode == ShellMode::Serve) {
         return runHttpServer(application, commandLine.port);
     }

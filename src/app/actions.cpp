@@ -164,6 +164,7 @@ ActionRegistry applicationActions() {
     registerExportActions(registry);
     registerCsvActions(registry);
     registerHelpActions(registry);
+    registerInfoActions(registry);
     return registry;
 }
 

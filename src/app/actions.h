@@ -86,6 +86,10 @@ void registerExportActions(ActionRegistry& registry);
 // The help view: selectHelpTopic and helpSearch.
 void registerHelpActions(ActionRegistry& registry);
 
+// The info view: selectInfoTopic, and the licence list's showLicenses, closeLicenses,
+// licenseSearch, licensePage, toggleLicenseEntry and toggleLicenseTexts.
+void registerInfoActions(ActionRegistry& registry);
+
 // Every action of the application.
 ActionRegistry applicationActions();
 

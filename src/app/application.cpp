@@ -127,6 +127,11 @@ void Application::closePolls() {
     m_pushed.notify_all();
 }
 
+void Application::setResourceSource(ResourceSource source) {
+    std::lock_guard lock(m_mutex);
+    m_controller.setResourceSource(std::move(source));
+}
+
 void Application::setSaveTarget(SaveTarget* target) {
     std::lock_guard lock(m_mutex);
     m_controller.setSaveTarget(target);

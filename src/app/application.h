@@ -73,6 +73,8 @@ class Application {
     // (the server is stopping).
     void closePolls();
 
+    // Where the controller reads the files the program carries (the licence list).
+    void setResourceSource(ResourceSource source);
     // Replaces where changes are saved (tests).
     void setSaveTarget(SaveTarget* target);
     // Writes a pending save and waits for it; called when the window closes or the

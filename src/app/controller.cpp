@@ -206,6 +206,15 @@ void Controller::deferViewWork(std::function<void()> work) {
     });
 }
 
+void Controller::runAfterAnswer(std::function<void()> work) {
+    const std::uint64_t pageStart = m_pageStarts;
+    m_timers.after(std::chrono::milliseconds{0}, [this, pageStart, work = std::move(work)] {
+        if (m_pageStarts == pageStart) {
+            work();
+        }
+    });
+}
+
 void Controller::requestSave() {
     m_saveRequestAnswer = m_answerNumber;
     invalidateDerivedCaches();

@@ -11,6 +11,7 @@
 #include "app/answer.h"
 #include "app/authView.h"
 #include "app/clock.h"
+#include "app/info/licenseData.h"
 #include "app/saveTarget.h"
 #include "app/timerQueue.h"
 #include "app/viewState.h"
@@ -86,6 +87,9 @@ class Controller {
     // changed, the application locked or another view was shown meanwhile. A newer
     // request replaces one still waiting.
     void deferViewWork(std::function<void()> work);
+    // Runs `work` right after the current answer has gone out; what it writes on the
+    // page travels with the poll. Dropped when the page starts afresh (or locks) before.
+    void runAfterAnswer(std::function<void()> work);
     // After every change of the state record: invalidate, plan the refresh, save.
     void requestSave();
     // A save request written at once; returns when the write is over (also when it
@@ -135,6 +139,9 @@ class Controller {
     // The session that runs the overlay's flows; null without a local store.
     void setSession(Session* session) { m_session = session; }
     Session* session() const { return m_session; }
+    // The files the program carries inside itself (the licence list).
+    void setResourceSource(ResourceSource source) { m_resources = std::move(source); }
+    const ResourceSource& resources() const { return m_resources; }
     const std::string& storeError() const { return m_storeError; }
     // The local store; null when it could not be opened.
     LocalStore* store() const { return m_store; }
@@ -163,6 +170,7 @@ class Controller {
     std::string m_storeError;
     SaveTarget* m_saveTarget = nullptr;
     Session* m_session = nullptr;
+    ResourceSource m_resources;
     AuthView m_auth;
 
     std::optional<Json> m_state;

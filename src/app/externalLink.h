@@ -19,4 +19,9 @@ bool isExternalLink(std::string_view uri);
 // as plain text.
 void appendExternalLink(HtmlBuilder& html, std::string_view uri, std::string_view text);
 
+// Running text in which web addresses (http://, https://) and e-mail addresses
+// (name@example.org) become such links; the rest is written as text. Punctuation
+// that ends a sentence after an address stays outside the link.
+void appendTextWithLinks(HtmlBuilder& html, std::string_view text);
+
 } // namespace taktwerk

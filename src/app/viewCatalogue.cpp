@@ -3,6 +3,7 @@
 #include "app/views/dashboardView.h"
 #include "app/views/exportView.h"
 #include "app/views/helpView.h"
+#include "app/views/infoView.h"
 #include "app/views/monthView.h"
 #include "app/views/scheduleView.h"
 #include "app/views/settingsView.h"
@@ -17,7 +18,7 @@ const std::array<ViewInfo, 8> VIEWS{{
     {"settings", "settingsView", "navSettings", "Stammdaten", renderSettings},
     {"export", "exportView", "navExport", "Export", renderExportPage},
     {"help", "helpView", "navHelp", "Hilfe", renderHelp},
-    {"info", "infoView", "navInfo", "Info & Rechtliches", nullptr},
+    {"info", "infoView", "navInfo", "Info & Rechtliches", renderInfo},
 }};
 
 const ViewInfo& viewByName(std::string_view name) {

@@ -3,6 +3,7 @@
 // with these initial values.
 #pragma once
 
+#include "app/info/licenseViewState.h"
 #include "app/settings/pendingVacationImport.h"
 #include "app/timerQueue.h"
 #include "security/secretText.h"
@@ -40,6 +41,7 @@ struct ViewState {
     std::string activeHelpTab = "setup";
     std::string activeHelpSearch;
     std::string activeInfoTab = "about";
+    LicenseViewState licenses;                        // the info view's licence figures and list
     std::map<std::string, TimeDraft> entryTimeDrafts; // by entry id
     long long dataRevision = 0;                       // +1 with every save request
     ForecastCache forecastCache;                      // the dashboard's planned year balance

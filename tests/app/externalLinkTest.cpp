@@ -43,5 +43,35 @@ TEST(ExternalLink, OpensInANewTabThatCannotReachBack) {
     EXPECT_EQ(refused.str(), "&lt;Klick&gt;");
 }
 
+TEST(ExternalLink, AddressesInRunningTextBecomeLinks) {
+    const std::string a = "<a href=\"";
+    const std::string rest = "\" target=\"_blank\" rel=\"noopener noreferrer\">";
+    struct Case {
+        std::string text;
+        std::string html;
+    };
+    const std::vector<Case> cases{
+        {"Kontakt: kontakt@taktwerk.example.",
+         "Kontakt: " + a + "mailto:kontakt@taktwerk.example" + rest + "kontakt@taktwerk.example</a>."},
+        {"Quelle (https://example.org/lizenz?x=1).",
+         "Quelle (" + a + "https://example.org/lizenz?x=1" + rest + "https://example.org/lizenz?x=1</a>)."},
+        {"a.b+c@d-e.org, https://x.de", a + "mailto:a.b+c@d-e.org" + rest + "a.b+c@d-e.org</a>, " + a +
+                                            "https://x.de" + rest + "https://x.de</a>"},
+        // No address: an @ without a name before it or without a dotted domain, a bare scheme.
+        {"@taktwerk.example und name@localhost und https://",
+         "@taktwerk.example und name@localhost und https://"},
+        {"javascript:alert(1) <b>", "javascript:alert(1) &lt;b&gt;"},
+        // Markup around an address stays text.
+        {"<x@y.de>", "&lt;" + a + "mailto:x@y.de" + rest + "x@y.de</a>&gt;"},
+        {"https://example.org/\"onclick=x",
+         a + "https://example.org/" + rest + "https://example.org/</a>&quot;onclick=x"},
+    };
+    for (const Case& c : cases) {
+        HtmlBuilder html;
+        appendTextWithLinks(html, c.text);
+        EXPECT_EQ(html.str(), c.html) << c.text;
+    }
+}
+
 } // namespace
 } // namespace taktwerk

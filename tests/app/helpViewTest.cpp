@@ -83,14 +83,23 @@ TEST(HelpCatalogue, SectionsHaveTheKindsGroupsAndSizesOfTheCatalogue) {
         {"Zeugnistage und Schulkalender", HelpSectionKind::List, "Berechnungsgrundlage", 7},
         {"Speicherung und Datenschutz", HelpSectionKind::List, "Berechnungsgrundlage", 12},
         {"Exporte", HelpSectionKind::List, "Berechnungsgrundlage", 2},
+        {"Über Taktwerk", HelpSectionKind::List, "Info & Rechtliches", 5},
+        {"Nutzungsbedingungen", HelpSectionKind::Terms, "Rechtliches & Support", 9},
+        {"Datenschutzhinweise", HelpSectionKind::List, "Rechtliches & Support", 16},
+        {"Impressum / Anbieterinformationen", HelpSectionKind::List, "Rechtliches & Support", 6},
+        {"Support", HelpSectionKind::List, "Rechtliches & Support", 6},
+        // The date line, the file note, the introduction, three technologies and the closing item.
+        {"Open-Source-Lizenzen", HelpSectionKind::List, "Rechtliches & Support", 7},
     };
-    ASSERT_GE(HELP_SECTIONS.size(), rows.size());
+    ASSERT_EQ(HELP_SECTIONS.size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const HelpSection& s = HELP_SECTIONS[i];
         EXPECT_EQ(s.title, rows[i].title) << i;
         EXPECT_EQ(s.kind, rows[i].kind) << s.title;
         EXPECT_EQ(s.group, rows[i].group) << s.title;
-        std::size_t size = s.kind == HelpSectionKind::Cases ? s.cards.size() : s.items.size();
+        std::size_t size = s.kind == HelpSectionKind::Cases   ? s.cards.size()
+                           : s.kind == HelpSectionKind::Terms ? s.terms.size()
+                                                              : s.items.size();
         EXPECT_EQ(size, rows[i].size) << s.title;
         EXPECT_EQ(s.kind == HelpSectionKind::Workflow, !s.intro.empty()) << s.title;
         for (const std::string& item : s.items) {

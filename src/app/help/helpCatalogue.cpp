@@ -1,5 +1,7 @@
 #include "app/help/helpCatalogue.h"
 
+#include "app/info/infoCatalogue.h"
+
 #include <utility>
 
 namespace taktwerk {
@@ -18,7 +20,11 @@ std::vector<HelpSection> joinSections(std::initializer_list<std::vector<HelpSect
 
 const std::vector<HelpSection> HELP_SECTIONS = joinSections({
     helpGuideSections(),
+    infoCatalogueSections(),
 });
+
+// Defined here, behind the catalogue it refers to, so that it is initialised after it.
+const std::vector<HelpTermsPart>& TERMS_OF_USE_SECTIONS = helpSectionByTitle(TERMS_SECTION_TITLE)->terms;
 
 const HelpSection* helpSectionByTitle(std::string_view title) {
     for (const HelpSection& section : HELP_SECTIONS) {

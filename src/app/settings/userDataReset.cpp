@@ -27,6 +27,7 @@ void resetUserData(Controller& controller) {
     ViewState fresh;
     fresh.activeView = "settings";
     fresh.activeInfoTab = std::move(view.activeInfoTab);
+    fresh.licenses = std::move(view.licenses);
     fresh.dataRevision = view.dataRevision;
     fresh.warningRefreshTimer = view.warningRefreshTimer;
     fresh.deferredViewWorkTimer = view.deferredViewWorkTimer;

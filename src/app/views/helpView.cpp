@@ -1,6 +1,7 @@
 #include "app/views/helpView.h"
 
 #include "app/controller.h"
+#include "app/externalLink.h"
 #include "app/help/helpCatalogue.h"
 #include "app/help/helpSearch.h"
 #include "app/htmlBuilder.h"
@@ -44,23 +45,6 @@ void searchField(HtmlBuilder& html, std::string_view searchText) {
                                {"spellcheck", "false"},
                                {"data-action", "helpSearch"}});
     html.close();
-}
-
-void topicChapter(HtmlBuilder& html, const HelpTopic& topic) {
-    html.open("div", {{"class", "help-chapter"}});
-    html.element("h3", {{"class", "help-chapter-title"}}, topic.title);
-    html.element("p", {{"class", "help-chapter-description"}}, topic.description);
-    html.close();
-}
-
-std::vector<HelpSection> topicSections(const HelpTopic& topic) {
-    std::vector<HelpSection> sections;
-    for (std::string_view title : topic.sections) {
-        if (const HelpSection* section = helpSectionByTitle(title)) {
-            sections.push_back(*section);
-        }
-    }
-    return sections;
 }
 
 } // namespace
@@ -114,7 +98,9 @@ void renderHelpListSection(HtmlBuilder& html, const HelpSection& section, std::s
     sectionHeading(html, section, headingId);
     html.open("ul", {{"class", "help-items"}});
     for (const std::string& item : section.items) {
-        html.element("li", {}, item);
+        html.open("li");
+        appendTextWithLinks(html, item);
+        html.close();
     }
     html.close();
     html.close();
@@ -173,7 +159,7 @@ std::string renderHelpContent(ViewState& view) {
     if (!helpSearchQuery(view.activeHelpSearch).empty()) {
         renderHelpSearchResults(html, view.activeHelpSearch);
     } else {
-        topicChapter(html, topic);
+        renderTopicChapter(html, topic);
         renderHelpSections(html, topicSections(topic),
                            topic.key == "cases" ? CaseCards::Expanded : CaseCards::Collapsed);
     }

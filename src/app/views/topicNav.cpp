@@ -1,5 +1,6 @@
 #include "app/views/topicNav.h"
 
+#include "app/help/helpCatalogue.h"
 #include "app/htmlBuilder.h"
 
 namespace taktwerk {
@@ -19,6 +20,23 @@ void renderTopicNav(HtmlBuilder& html, const std::vector<HelpTopic>& topics, std
         html.close();
     }
     html.close();
+}
+
+void renderTopicChapter(HtmlBuilder& html, const HelpTopic& topic) {
+    html.open("div", {{"class", "help-chapter"}});
+    html.element("h3", {{"class", "help-chapter-title"}}, topic.title);
+    html.element("p", {{"class", "help-chapter-description"}}, topic.description);
+    html.close();
+}
+
+std::vector<HelpSection> topicSections(const HelpTopic& topic) {
+    std::vector<HelpSection> sections;
+    for (std::string_view title : topic.sections) {
+        if (const HelpSection* section = helpSectionByTitle(title)) {
+            sections.push_back(*section);
+        }
+    }
+    return sections;
 }
 
 } // namespace taktwerk
