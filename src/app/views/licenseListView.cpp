@@ -139,10 +139,9 @@ void renderThirdPartyLicenseView(HtmlBuilder& html, const LicenseViewState& lice
     }
 
     html.open("div", {{"class", "license-view"}});
-    html.element(
-        "button",
-        {{"type", "button"}, {"class", "link license-back"}, {"data-action", "closeLicenses"}},
-        "← Zurück zu Info & Rechtliches");
+    html.element("button",
+                 {{"type", "button"}, {"class", "link license-back"}, {"data-action", "closeLicenses"}},
+                 "← Zurück zu Info & Rechtliches");
     html.open("div", {{"class", "license-head"}});
     html.open("div");
     html.element("h3", {{"class", "license-title"}}, "Drittanbieter-Lizenzen");
