@@ -66,6 +66,7 @@ const submitUntilDashboard = () => new Promise((resolve) => {
 async function browserMode(source) {
     const browser = await launchBrowser();
     const toOverlay = [];
+    const toStartLine = [];
     const toDashboard = [];
     try {
         for (let round = 0; round < ROUNDS; round += 1) {
@@ -74,6 +75,7 @@ async function browserMode(source) {
             const page = await context.newPage();
             const start = performance.now();
             const server = await startServer(folder);
+            toStartLine.push(performance.now() - start);
             await page.goto(server.url);
             await page.waitForFunction(() => Number(document.documentElement.dataset.answers) >= 1
                 && document.activeElement?.id === 'authPassword', null, { polling: 'raf' });
@@ -87,6 +89,7 @@ async function browserMode(source) {
     } finally {
         await browser.close();
     }
+    console.log(`browser mode: the server's start line after ${median(toStartLine).toFixed(1)} ms`);
     return { toOverlay: median(toOverlay), toDashboard: median(toDashboard) };
 }
 
