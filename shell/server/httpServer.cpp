@@ -5,7 +5,9 @@
 #include "server/loopbackServer.h"
 #include "server/timerThread.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <httplib.h>
@@ -165,17 +167,28 @@ int runHttpServer(Application& application, int port) {
     guard.setPort(boundPort);
     server.widenAcceptQueue();
 
+    // A stop may come before the listening loop runs (a signal right after the start
+    // line); the library's stop() acts only on a running loop, so it is repeated until
+    // the loop has taken it or has ended by itself.
+    std::atomic<bool> listenEnded{false};
     std::thread signalWaiter([&] {
         char byte = 0;
         while (read(stopPipe[0], &byte, 1) < 0 && errno == EINTR) {
         }
         application.closePolls();
-        server.stop();
+        while (!listenEnded.load()) {
+            if (server.is_running()) {
+                server.stop();
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     });
 
     std::printf("Taktwerk läuft: http://127.0.0.1:%d/?token=%s\n", boundPort, guard.token().c_str());
     std::fflush(stdout);
     bool listened = server.listen_after_bind();
+    listenEnded = true;
     server.closeConnections();
 
     // Wake the signal thread if the server ended for another reason.

@@ -94,3 +94,23 @@ test('a second instance on the same data folder runs beside the first, never on 
         removeDataFolder(folder);
     }
 });
+
+test('a stop right after the start line ends the program', async () => {
+    // The signal may arrive before the server's loop runs; it must not be lost.
+    const folder = newDataFolder();
+    try {
+        for (let round = 0; round < 20; round += 1) {
+            const server = await startServer(folder);
+            let timer;
+            const ended = await Promise.race([
+                server.stop(),
+                new Promise((resolve) => { timer = setTimeout(() => resolve('still running'), 10000); }),
+            ]);
+            clearTimeout(timer);
+            if (ended === 'still running') process.kill(server.pid, 'SIGKILL');
+            assert.deepEqual(ended, { code: 0, signal: null }, `round ${round + 1}`);
+        }
+    } finally {
+        removeDataFolder(folder);
+    }
+});
