@@ -67,16 +67,20 @@ async function browserMode(source) {
     const browser = await launchBrowser();
     const toOverlay = [];
     const toStartLine = [];
+    const toLoaded = [];
     const toDashboard = [];
     try {
         for (let round = 0; round < ROUNDS; round += 1) {
             const folder = freshCopy(source);
             const context = await browser.newContext({ locale: 'de-DE' });
             const page = await context.newPage();
+            // The new tab's own set-up in the browser is over before the program starts.
+            await page.waitForTimeout(1000);
             const start = performance.now();
             const server = await startServer(folder);
             toStartLine.push(performance.now() - start);
             await page.goto(server.url);
+            toLoaded.push(performance.now() - start);
             await page.waitForFunction(() => Number(document.documentElement.dataset.answers) >= 1
                 && document.activeElement?.id === 'authPassword', null, { polling: 'raf' });
             toOverlay.push(performance.now() - start);
@@ -89,7 +93,8 @@ async function browserMode(source) {
     } finally {
         await browser.close();
     }
-    console.log(`browser mode: the server's start line after ${median(toStartLine).toFixed(1)} ms`);
+    console.log(`browser mode: the server's start line after ${median(toStartLine).toFixed(1)} ms,`
+        + ` the page loaded after ${median(toLoaded).toFixed(1)} ms`);
     return { toOverlay: median(toOverlay), toDashboard: median(toDashboard) };
 }
 

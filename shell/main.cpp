@@ -1,5 +1,6 @@
 // Entry of taktwerk: reads the command line, opens the local store and runs the
-// desktop window or browser mode around the one application core.
+// desktop window (loaded from its module) or browser mode around the one
+// application core.
 #include "app/application.h"
 #include "app/clock.h"
 #include "assetTable.h"
@@ -8,7 +9,7 @@
 #include "server/httpServer.h"
 
 #ifdef TAKTWERK_DESKTOP
-#include "desktop/desktopShell.h"
+#include "common/desktopModule.h"
 #endif
 
 #include <cstdio>
@@ -43,7 +44,12 @@ int main(int argc, char** argv) {
         return runHttpServer(application, commandLine.port);
     }
 #ifdef TAKTWERK_DESKTOP
-    return runDesktop(application, commandLine.mode == ShellMode::SmokeTest);
+    auto runDesktop = loadDesktopModule();
+    if (!runDesktop) {
+        std::fprintf(stderr, "error while running taktwerk: %s\n", runDesktop.error().c_str());
+        return 1;
+    }
+    return runDesktop.value()(application, commandLine.mode == ShellMode::SmokeTest);
 #else
     std::fputs("error while running taktwerk: ohne Desktop-Fenster gebaut; bitte --serve verwenden\n",
                stderr);

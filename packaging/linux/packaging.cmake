@@ -1,5 +1,5 @@
 # Installation like any Linux program, and the Debian package made from it by CPack:
-#   bin/taktwerk, bin/taktwerk-calc
+#   bin/taktwerk, bin/taktwerk-calc, lib/taktwerk/taktwerk-desktop.so (the window)
 #   share/applications/de.taktwerk.app.desktop
 #   share/icons/hicolor/<n>x<n>/apps/de.taktwerk.app.png (16 to 256 pixels)
 #   share/metainfo/de.taktwerk.app.metainfo.xml (AppStream)
@@ -42,6 +42,10 @@ add_custom_command(
 add_custom_target(taktwerkIcons ALL DEPENDS ${iconFiles})
 
 install(TARGETS taktwerk taktwerk-calc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The desktop window's module, where the program looks for it: lib/taktwerk beside bin.
+if(TARGET taktwerkDesktop)
+  install(TARGETS taktwerkDesktop LIBRARY DESTINATION lib/taktwerk)
+endif()
 install(FILES ${TAKTWERK_DESKTOP_ENTRY} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${TAKTWERK_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${TAKTWERK_ICON_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)

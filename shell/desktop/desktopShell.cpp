@@ -230,3 +230,8 @@ int runDesktop(Application& application, bool smokeTest) {
 }
 
 } // namespace taktwerk
+
+// The entry the program finds by name after loading this module.
+extern "C" int taktwerkRunDesktop(taktwerk::Application& application, bool smokeTest) {
+    return taktwerk::runDesktop(application, smokeTest);
+}

@@ -50,6 +50,7 @@ root="$work/root"
 expected=(
   usr/bin/taktwerk
   usr/bin/taktwerk-calc
+  usr/lib/taktwerk/taktwerk-desktop.so
   usr/share/applications/de.taktwerk.app.desktop
   usr/share/metainfo/de.taktwerk.app.metainfo.xml
   usr/share/doc/taktwerk/THIRD_PARTY_LICENSES.txt
@@ -84,6 +85,14 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/de.taktwerk.app.metainf
   fail "appstreamcli: $(cat "$work/appstream.log")"
 grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/de.taktwerk.app.metainfo.xml" ||
   fail "the AppStream release is not $version"
+
+echo "-- the unpacked program finds its window module"
+# Without a display the window cannot open, but only after the module was loaded
+# with all its symbols.
+mkdir "$work/nodisplay"
+window=$(env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$work/nodisplay" "$root/usr/bin/taktwerk" 2>&1) &&
+  fail "the window started without a display"
+grep -q "keine Anzeige verfügbar" <<<"$window" || fail "the window module was not loaded: $window"
 
 echo "-- the unpacked program serves the page in browser mode"
 mkdir "$work/data"

@@ -36,6 +36,14 @@ foreach(package IN LISTS TAKTWERK_NPM_PACKAGES)
   list(APPEND componentArgs --npm-package ${package})
 endforeach()
 
+# The desktop window's module loads GTK and WebKitGTK; its libraries count too.
+set(desktopBinaryArgs "")
+set(desktopTargets "")
+if(TARGET taktwerkDesktop)
+  set(desktopBinaryArgs --binary taktwerk-desktop=$<TARGET_FILE:taktwerkDesktop>)
+  set(desktopTargets taktwerkDesktop)
+endif()
+
 add_executable(taktwerkLinkProbe EXCLUDE_FROM_ALL)
 target_link_libraries(taktwerkLinkProbe PRIVATE taktwerkProgram)
 
@@ -43,10 +51,10 @@ add_custom_command(
   OUTPUT ${TAKTWERK_LICENSE_REPORT} ${TAKTWERK_LICENSE_SUMMARY} ${TAKTWERK_LICENSE_TEXT} ${TAKTWERK_LICENSE_ASSET_CPP}
   COMMAND ${TAKTWERK_PYTHON3} ${TAKTWERK_LICENSE_TOOL}
           --binary taktwerk=$<TARGET_FILE:taktwerkLinkProbe> --binary $<TARGET_FILE:taktwerk-calc>
-          ${componentArgs}
+          ${desktopBinaryArgs} ${componentArgs}
           --node-modules ${PROJECT_SOURCE_DIR}/node_modules --package-json ${PROJECT_SOURCE_DIR}/package.json
           --output-dir ${CMAKE_BINARY_DIR} --asset-source ${TAKTWERK_LICENSE_ASSET_CPP}
-  DEPENDS taktwerkLinkProbe taktwerk-calc ${TAKTWERK_LICENSE_TOOL} ${PROJECT_SOURCE_DIR}/package.json ${ASSET_FILES}
+  DEPENDS taktwerkLinkProbe taktwerk-calc ${desktopTargets} ${TAKTWERK_LICENSE_TOOL} ${PROJECT_SOURCE_DIR}/package.json ${ASSET_FILES}
   COMMENT "Generating the third-party licence list"
   VERBATIM)
 target_sources(taktwerk PRIVATE ${TAKTWERK_LICENSE_ASSET_CPP})
@@ -55,4 +63,4 @@ target_include_directories(taktwerk PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 # For the test that compares the list with the finished programs (tests/packaging).
 set_property(GLOBAL PROPERTY TAKTWERK_LICENSE_CHECK_COMMAND
   ${TAKTWERK_PYTHON3} ${TAKTWERK_LICENSE_TOOL} --check ${TAKTWERK_LICENSE_REPORT}
-  --binary $<TARGET_FILE:taktwerk> --binary $<TARGET_FILE:taktwerk-calc> ${componentArgs})
+  --binary $<TARGET_FILE:taktwerk> --binary $<TARGET_FILE:taktwerk-calc> ${desktopBinaryArgs} ${componentArgs})
