@@ -10,6 +10,7 @@
 #include "app/print/printDocuments.h"
 #include "app/router.h"
 #include "appFixture.h"
+#include "helpCatalogueLookup.h"
 #include "htmlTexts.h"
 #include "monthFixture.h"
 
@@ -29,16 +30,6 @@ std::vector<std::string> titlesOf(const std::vector<HelpSection>& sections) {
         titles.push_back(section.title);
     }
     return titles;
-}
-
-const HelpSection& section(std::string_view title) {
-    const HelpSection* found = helpSectionByTitle(title);
-    if (found == nullptr) {
-        ADD_FAILURE() << "no section " << title;
-        static const HelpSection none;
-        return none;
-    }
-    return *found;
 }
 
 bool hasItem(const HelpSection& section, std::string_view text) {
@@ -110,7 +101,7 @@ TEST(HelpCatalogue, SectionsHaveTheKindsGroupsAndSizesOfTheCatalogue) {
     EXPECT_EQ(helpSectionByTitle("Schnellstart "), nullptr); // exact titles only
 
     std::vector<std::string> cardTitles;
-    for (const HelpCaseCard& card : section("Typische Fälle eintragen").cards) {
+    for (const HelpCaseCard& card : catalogueSection("Typische Fälle eintragen").cards) {
         cardTitles.push_back(card.title);
         for (const std::string* text : {&card.when, &card.entry, &card.calculation, &card.note}) {
             EXPECT_FALSE(text->empty()) << card.title;
@@ -158,7 +149,7 @@ TEST(HelpCatalogue, StatesTheRulesOfTheEngineInTheQuotedSentences) {
                                             "2026/2027 und enthält keine persönlichen Altjahresdaten."},
     };
     for (const auto& [title, text] : items) {
-        EXPECT_TRUE(hasItem(section(title), text)) << title << ": " << text;
+        EXPECT_TRUE(hasItem(catalogueSection(title), text)) << title << ": " << text;
     }
 
     const std::vector<std::pair<const char*, const char*>> calculations{
@@ -175,7 +166,7 @@ TEST(HelpCatalogue, StatesTheRulesOfTheEngineInTheQuotedSentences) {
          "ein."},
     };
     for (const auto& [title, text] : calculations) {
-        const auto& cards = section("Typische Fälle eintragen").cards;
+        const auto& cards = catalogueSection("Typische Fälle eintragen").cards;
         auto card =
             std::find_if(cards.begin(), cards.end(), [&](const HelpCaseCard& c) { return c.title == title; });
         ASSERT_NE(card, cards.end()) << title;
@@ -256,7 +247,7 @@ TEST(HelpSearch, ATitleMatchShowsTheWholeSection) {
     // No step of "Schnellstart" and no item of "Grunddaten" names the section itself.
     std::vector<HelpSection> quick = searchHelpSections(helpSearchQuery("schnellstart"));
     ASSERT_EQ(titlesOf(quick), (std::vector<std::string>{"Schnellstart"}));
-    EXPECT_EQ(quick[0].items, section("Schnellstart").items);
+    EXPECT_EQ(quick[0].items, catalogueSection("Schnellstart").items);
 
     std::vector<HelpSection> basics = searchHelpSections(helpSearchQuery("GRUNDDATEN"));
     ASSERT_EQ(titlesOf(basics), (std::vector<std::string>{"Grunddaten"}));
@@ -319,7 +310,8 @@ TEST(HelpView, ShowsTheTopicWithItsSectionsAndUnknownTabsFallBack) {
     EXPECT_EQ(occurrences(month, "<ul class=\"help-items\">"), 1u);
 
     HtmlBuilder collapsed;
-    renderHelpCaseCard(collapsed, section("Typische Fälle eintragen").cards[0], CaseCards::Collapsed);
+    renderHelpCaseCard(collapsed, catalogueSection("Typische Fälle eintragen").cards[0],
+                       CaseCards::Collapsed);
     EXPECT_EQ(collapsed.str().find(" open="), std::string::npos);
 }
 
@@ -401,7 +393,7 @@ TEST(HelpDocument, PrintsTheChapterAndTheTenSectionsInOrder) {
     EXPECT_EQ(occurrences(html, "<section class=\"print-section\">"), 10u);
     std::size_t items = 0;
     for (std::string_view title : PRINT_HELP_SECTION_TITLES) {
-        items += section(title).items.size();
+        items += catalogueSection(title).items.size();
     }
     EXPECT_EQ(occurrences(html, "<li>"), items);
     // Sections outside the print list stay out.

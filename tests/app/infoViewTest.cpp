@@ -14,6 +14,7 @@
 #include "app/viewState.h"
 #include "app/views/licenseListView.h"
 #include "appFixture.h"
+#include "helpCatalogueLookup.h"
 #include "htmlTexts.h"
 
 #include <algorithm>
@@ -29,16 +30,6 @@ namespace {
 
 bool contains(const std::string& text, std::string_view part) {
     return text.find(part) != std::string::npos;
-}
-
-const HelpSection& catalogueSection(std::string_view title) {
-    const HelpSection* found = helpSectionByTitle(title);
-    if (found == nullptr) {
-        ADD_FAILURE() << "no section " << title;
-        static const HelpSection none;
-        return none;
-    }
-    return *found;
 }
 
 // 60 components: every third one a build tool, one with "build" only in its name,

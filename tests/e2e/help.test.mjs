@@ -13,23 +13,13 @@ import { join } from 'node:path';
 import { PASSWORD, actOn, enterApp, launchBrowser, newDataFolder, openApp, removeDataFolder, startServer }
     from './harness.mjs';
 import { countPrintRequests, printToPdf } from './printing.mjs';
-import { versionOneStore, writeSeenNotices } from './storeFixtures.mjs';
+import { CONTRACT_ONLY_RECORD, versionOneStore, writeSeenNotices } from './storeFixtures.mjs';
 
 const AXE_SCRIPT = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const PRINTED_TITLES = ['Zweck der App', 'Quellen', 'Grunddaten', 'Stundenplan und Planzeit', 'Monatsnachweis',
     'Pausenberechnung', 'Betriebsvereinbarung Urlaub', 'Betriebsvereinbarung Hinweise',
     'Zeugnistage und Schulkalender', 'Bewusste Unterschiede zur Excel'];
 const SCREENSHOTS = process.env.TAKTWERK_SCREENSHOTS;
-
-const RECORD = {
-    schoolYearStart: 2026,
-    profile: { firstName: 'Erika', lastName: 'Muster', contractHours: 27, vacationDays: 30, workDays: 5,
-        workWeekdays: [1, 2, 3, 4, 5], openingBalance: 0, students: [{ id: 's1', name: 'K1' }] },
-    contractPeriods: [
-        { id: 'c1', label: 'Vertrag 1', validFrom: '2026-08-01', validTo: '', hoursPerWeek: 27, workWeekdays: [1, 2, 3, 4, 5] },
-    ],
-    entries: {},
-};
 
 let folder;
 let pdfFolder;
@@ -40,7 +30,7 @@ let page;
 before(async () => {
     folder = newDataFolder();
     pdfFolder = mkdtempSync(join(tmpdir(), 'taktwerk-help-pdf-'));
-    versionOneStore(folder, PASSWORD, RECORD);
+    versionOneStore(folder, PASSWORD, CONTRACT_ONLY_RECORD);
     writeSeenNotices(folder, '2026-08-01T08:00:00.000Z');
     server = await startServer(folder, { today: '2026-10-01' });
     browser = await launchBrowser();

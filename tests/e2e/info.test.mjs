@@ -11,21 +11,11 @@ import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { PASSWORD, actOn, enterApp, launchBrowser, newDataFolder, openApp, removeDataFolder, startServer }
     from './harness.mjs';
-import { versionOneStore, writeSeenNotices } from './storeFixtures.mjs';
+import { CONTRACT_ONLY_RECORD, versionOneStore, writeSeenNotices } from './storeFixtures.mjs';
 
 const AXE_SCRIPT = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const SCREENSHOTS = process.env.TAKTWERK_SCREENSHOTS;
 const PAGE_SIZE = 25;
-
-const RECORD = {
-    schoolYearStart: 2026,
-    profile: { firstName: 'Erika', lastName: 'Muster', contractHours: 27, vacationDays: 30, workDays: 5,
-        workWeekdays: [1, 2, 3, 4, 5], openingBalance: 0, students: [{ id: 's1', name: 'K1' }] },
-    contractPeriods: [
-        { id: 'c1', label: 'Vertrag 1', validFrom: '2026-08-01', validTo: '', hoursPerWeek: 27, workWeekdays: [1, 2, 3, 4, 5] },
-    ],
-    entries: {},
-};
 
 let folder;
 let server;
@@ -36,7 +26,7 @@ let summary;
 
 before(async () => {
     folder = newDataFolder();
-    versionOneStore(folder, PASSWORD, RECORD);
+    versionOneStore(folder, PASSWORD, CONTRACT_ONLY_RECORD);
     writeSeenNotices(folder, '2026-08-01T08:00:00.000Z');
     server = await startServer(folder, { today: '2026-10-01' });
     browser = await launchBrowser();

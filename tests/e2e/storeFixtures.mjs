@@ -18,6 +18,17 @@ function storeFile(dataFolder) {
     return join(folder, 'localStore.sqlite3');
 }
 
+// A record of Erika Muster with one contract from August 2026 and no entries yet.
+export const CONTRACT_ONLY_RECORD = {
+    schoolYearStart: 2026,
+    profile: { firstName: 'Erika', lastName: 'Muster', contractHours: 27, vacationDays: 30, workDays: 5,
+        workWeekdays: [1, 2, 3, 4, 5], openingBalance: 0, students: [{ id: 's1', name: 'K1' }] },
+    contractPeriods: [
+        { id: 'c1', label: 'Vertrag 1', validFrom: '2026-08-01', validTo: '', hoursPerWeek: 27, workWeekdays: [1, 2, 3, 4, 5] },
+    ],
+    entries: {},
+};
+
 const sqlText = (text) => `'${text.replaceAll("'", "''")}'`;
 
 export function writeEntries(dataFolder, entries) {
