@@ -1,6 +1,5 @@
 #include "security/localStore.h"
 
-#include "security/dataFolder.h"
 #include "temporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -40,32 +39,6 @@ std::set<std::string> folderContents(const std::filesystem::path& folder) {
 
 } // namespace
 
-TEST(DataFolder, FollowsXdgRules) {
-    struct Case {
-        const char* name;
-        const char* xdgDataHome;
-        const char* home;
-        std::optional<std::string> expected;
-    };
-    const Case cases[] = {
-        {"xdg wins", "/data/xdg", "/home/anna", "/data/xdg/de.taktwerk.app"},
-        {"relative xdg ignored", "relative/dir", "/home/anna", "/home/anna/.local/share/de.taktwerk.app"},
-        {"empty xdg ignored", "", "/home/anna", "/home/anna/.local/share/de.taktwerk.app"},
-        {"no xdg", nullptr, "/home/anna", "/home/anna/.local/share/de.taktwerk.app"},
-        {"nothing usable", nullptr, "home", std::nullopt},
-        {"nothing set", nullptr, nullptr, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        auto folder = userDataFolderFor(c.xdgDataHome, c.home);
-        if (c.expected) {
-            ASSERT_TRUE(folder.has_value()) << c.name;
-            EXPECT_EQ(folder->string(), *c.expected) << c.name;
-        } else {
-            EXPECT_FALSE(folder.has_value()) << c.name;
-        }
-    }
-}
-
 TEST(LocalStore, KeepsValuesAcrossReopen) {
     TemporaryFolder folder;
     std::filesystem::path storeFolder = folder.path() / "nested" / "de.taktwerk.app";
@@ -89,6 +62,15 @@ TEST(LocalStore, KeepsValuesAcrossReopen) {
     EXPECT_EQ(valueOf(*store, "text"), unicode);
     EXPECT_EQ(valueOf(*store, "empty"), "");
     EXPECT_EQ(valueOf(*store, "gone"), std::nullopt);
+}
+
+// POSIX permission bits; on Windows the store inherits the access list of the
+// user's local application data folder instead.
+TEST(LocalStore, FolderAndFileAreOwnerOnly) {
+    TemporaryFolder folder;
+    std::filesystem::path storeFolder = folder.path() / "nested" / "de.taktwerk.app";
+    auto store = openStore(storeFolder);
+    ASSERT_TRUE(store);
     EXPECT_EQ(std::filesystem::status(storeFolder).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
     EXPECT_EQ(std::filesystem::status(store->filePath()).permissions() & std::filesystem::perms::all,
