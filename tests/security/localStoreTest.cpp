@@ -29,6 +29,12 @@ std::optional<std::string> valueOf(LocalStore& store, std::string_view key) {
     return value ? value.value() : std::nullopt;
 }
 
+// Opens the database file directly, past the store; SQLite takes the name in UTF-8
+// on every platform.
+int openDatabase(const std::filesystem::path& file, sqlite3** database) {
+    return sqlite3_open(reinterpret_cast<const char*>(file.u8string().c_str()), database);
+}
+
 std::set<std::string> folderContents(const std::filesystem::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -84,8 +90,7 @@ TEST(LocalStore, OpensStoresOfEitherPageSize) {
     std::filesystem::create_directories(folder.path() / "old");
     {
         sqlite3* database = nullptr;
-        ASSERT_EQ(sqlite3_open((folder.path() / "old" / LocalStore::FILE_NAME).c_str(), &database),
-                  SQLITE_OK);
+        ASSERT_EQ(openDatabase(folder.path() / "old" / LocalStore::FILE_NAME, &database), SQLITE_OK);
         ASSERT_EQ(
             sqlite3_exec(database,
                          "PRAGMA page_size=4096; PRAGMA journal_mode=WAL; CREATE TABLE keyValue (key TEXT "
@@ -98,7 +103,7 @@ TEST(LocalStore, OpensStoresOfEitherPageSize) {
     const std::string large(3 * 1024 * 1024, 'x');
     auto pageSizeOf = [](const std::filesystem::path& file) {
         sqlite3* database = nullptr;
-        sqlite3_open(file.c_str(), &database);
+        openDatabase(file, &database);
         sqlite3_stmt* query = nullptr;
         sqlite3_prepare_v2(database, "PRAGMA page_size", -1, &query, nullptr);
         sqlite3_step(query);
@@ -136,7 +141,7 @@ TEST(LocalStore, RefusesUnreadableFileAndLeavesItUntouched) {
         }
         ASSERT_TRUE(store->write(many));
         sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(store->filePath().c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(openDatabase(store->filePath(), &raw), SQLITE_OK);
         sqlite3_exec(raw, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE", nullptr, nullptr,
                      nullptr);
         sqlite3_close(raw);
@@ -189,7 +194,7 @@ TEST(LocalStore, BatchIsAllOrNothing) {
 
     // A trigger refuses one key, so the batch fails after its first change was applied.
     sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(store->filePath().c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(openDatabase(store->filePath(), &raw), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(raw,
                            "CREATE TRIGGER refuse BEFORE UPDATE ON keyValue WHEN NEW.key = 'state' "
                            "BEGIN SELECT RAISE(ABORT, 'refused'); END",

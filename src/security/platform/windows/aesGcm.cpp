@@ -2,6 +2,8 @@
 #include "security/platform/windows/cngHandles.h"
 
 #include <climits>
+#include <cstring>
+#include <cwchar>
 
 namespace taktwerk::platform {
 
@@ -9,19 +11,35 @@ namespace {
 
 inline constexpr std::size_t AES_256_KEY_LENGTH = 32;
 
-// An AES-256 key in GCM chaining mode; empty when CNG refuses it.
-KeyHandle gcmKey(const AlgorithmHandle& aes, const unsigned char* key) {
+// An AES-256 key in the given chaining mode (BCRYPT_CHAIN_MODE_GCM, ..._ECB);
+// empty when CNG refuses it.
+KeyHandle aesKey(const AlgorithmHandle& aes, const wchar_t* chainingMode, const unsigned char* key) {
     BCRYPT_KEY_HANDLE handle = nullptr;
-    if (!aes ||
-        !BCRYPT_SUCCESS(
-            BCryptSetProperty(aes.get(), BCRYPT_CHAINING_MODE,
-                              reinterpret_cast<PUCHAR>(const_cast<wchar_t*>(BCRYPT_CHAIN_MODE_GCM)),
-                              sizeof(BCRYPT_CHAIN_MODE_GCM), 0)) ||
+    auto* mode = reinterpret_cast<PUCHAR>(const_cast<wchar_t*>(chainingMode));
+    auto modeSize = static_cast<ULONG>((std::wcslen(chainingMode) + 1) * sizeof(wchar_t));
+    if (!aes || !BCRYPT_SUCCESS(BCryptSetProperty(aes.get(), BCRYPT_CHAINING_MODE, mode, modeSize, 0)) ||
         !BCRYPT_SUCCESS(BCryptGenerateSymmetricKey(aes.get(), &handle, nullptr, 0, const_cast<PUCHAR>(key),
                                                    static_cast<ULONG>(AES_256_KEY_LENGTH), 0))) {
         return nullptr;
     }
     return KeyHandle(handle);
+}
+
+// The tag of an empty text. Without data and additional data the GHASH input is
+// the all-zero length block, whose hash is zero, so the tag is the encrypted
+// first counter block J0 = IV || 00000001 (NIST SP 800-38D, 7.1). It is computed
+// here because CNG under Wine neither tags nor verifies empty input correctly.
+bool emptyTextTag(const unsigned char* key, const unsigned char* iv, unsigned char* tag) {
+    AlgorithmHandle aes = openAlgorithm(BCRYPT_AES_ALGORITHM);
+    KeyHandle keyHandle = aesKey(aes, BCRYPT_CHAIN_MODE_ECB, key);
+    unsigned char counterBlock[16] = {};
+    std::memcpy(counterBlock, iv, GCM_IV_LENGTH);
+    counterBlock[15] = 1;
+    ULONG written = 0;
+    return keyHandle &&
+           BCRYPT_SUCCESS(BCryptEncrypt(keyHandle.get(), counterBlock, sizeof counterBlock, nullptr, nullptr,
+                                        0, tag, static_cast<ULONG>(GCM_TAG_LENGTH), &written, 0)) &&
+           written == GCM_TAG_LENGTH;
 }
 
 BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO gcmInfo(const unsigned char* iv, unsigned char* tag) {
@@ -44,8 +62,11 @@ bool aesGcmEncrypt(const unsigned char* key, const unsigned char* iv, std::strin
     if (plainText.size() > ULONG_MAX) {
         return false;
     }
+    if (plainText.empty()) {
+        return emptyTextTag(key, iv, tag);
+    }
     AlgorithmHandle aes = openAlgorithm(BCRYPT_AES_ALGORITHM);
-    KeyHandle keyHandle = gcmKey(aes, key);
+    KeyHandle keyHandle = aesKey(aes, BCRYPT_CHAIN_MODE_GCM, key);
     if (!keyHandle) {
         return false;
     }
@@ -68,8 +89,12 @@ bool aesGcmDecrypt(const unsigned char* key, const unsigned char* iv, const unsi
     if (cipherLength > ULONG_MAX) {
         return false;
     }
+    if (cipherLength == 0) {
+        unsigned char expected[GCM_TAG_LENGTH];
+        return emptyTextTag(key, iv, expected) && constantTimeEqual(expected, tag, GCM_TAG_LENGTH);
+    }
     AlgorithmHandle aes = openAlgorithm(BCRYPT_AES_ALGORITHM);
-    KeyHandle keyHandle = gcmKey(aes, key);
+    KeyHandle keyHandle = aesKey(aes, BCRYPT_CHAIN_MODE_GCM, key);
     if (!keyHandle) {
         return false;
     }
