@@ -1,5 +1,7 @@
 #include "calculations/dates.h"
 
+#include "calculations/platform/localTime.h"
+
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -65,7 +67,7 @@ std::string toIsoDate(sys_days day) {
 std::string toLocalIsoDate(system_clock::time_point now) {
     std::time_t seconds = system_clock::to_time_t(now);
     std::tm local{};
-    if (localtime_r(&seconds, &local) == nullptr) {
+    if (!platform::toLocalTime(seconds, local)) {
         return toIsoDate(floor<days>(now));
     }
     return toIsoDate(year_month_day{year{local.tm_year + 1900},

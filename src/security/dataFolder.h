@@ -1,5 +1,7 @@
-// Where the local store lives: the per-user data folder named after the
-// application identifier, following the XDG base directory rules.
+// Where the local store lives: the per-user data folder. On Linux it is named
+// after the application identifier and follows the XDG base directory rules; on
+// Windows it is %LOCALAPPDATA%\Taktwerk. The build picks the platform's file
+// (platform/posix/ or platform/windows/).
 #pragma once
 
 #include <filesystem>
@@ -9,15 +11,12 @@
 namespace taktwerk {
 
 inline constexpr const char* APPLICATION_ID = "de.taktwerk.app";
+// The folder below %LOCALAPPDATA% on Windows.
+inline constexpr const char* WINDOWS_FOLDER_NAME = "Taktwerk";
 
-// The data folder for the given environment values (either may be null):
-// $XDG_DATA_HOME/de.taktwerk.app when XDG_DATA_HOME is an absolute path (the XDG
-// rules ignore relative values), else $HOME/.local/share/de.taktwerk.app when HOME
-// is an absolute path, else nothing.
-std::optional<std::filesystem::path> userDataFolderFor(const char* xdgDataHome, const char* home);
-
-// The data folder of the running process, from XDG_DATA_HOME and HOME; when HOME is
-// unset, the home folder of the user account. Nothing when no folder can be found.
+// The data folder of the running process. Linux: from XDG_DATA_HOME and HOME; when
+// HOME is unset, the home folder of the user account. Windows: the local
+// application data folder of the user. Nothing when no folder can be found.
 std::optional<std::filesystem::path> userDataFolder();
 
 } // namespace taktwerk

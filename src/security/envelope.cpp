@@ -1,25 +1,14 @@
 #include "security/envelope.h"
 
 #include "security/base64.h"
+#include "security/platform/cryptoPrimitives.h"
 #include "security/randomBytes.h"
 
-#include <algorithm>
+#include <array>
 #include <climits>
-#include <memory>
-#include <openssl/evp.h>
-#include <openssl/sha.h>
 #include <vector>
 
 namespace taktwerk {
-
-namespace {
-
-struct CipherContextFree {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
-};
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
-
-} // namespace
 
 std::optional<AesKey> importAesKey(const SecretBytes& bytes) {
     if (bytes.size() != AES_KEY_LENGTH) {
@@ -31,45 +20,35 @@ std::optional<AesKey> importAesKey(const SecretBytes& bytes) {
 namespace {
 
 // Encrypts `plainText` under key and IV and appends the Base64 of ciphertext and
-// tag to `out`, a slice at a time, so that a large record is never held a third
-// time as raw ciphertext. False when the cipher fails.
+// tag to `out` as the cipher hands out pieces, so that a large record is not held
+// a third time as raw ciphertext. False when the cipher fails.
 bool appendEncryptedBase64(std::string& out, std::string_view plainText, const AesKey& key,
                            const unsigned char* iv) {
-    constexpr std::size_t SLICE = 48 * 1024; // a multiple of 3: whole Base64 groups
-    CipherContext context(EVP_CIPHER_CTX_new());
-    if (!context || EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(IV_LENGTH), nullptr) !=
-            1 ||
-        EVP_EncryptInit_ex(context.get(), nullptr, nullptr, key.bytes().data(), iv) != 1) {
-        return false;
-    }
-    // Bytes 0..carried-1 of the buffer are ciphertext not yet encoded (fewer than 3).
-    std::vector<unsigned char> buffer(SLICE + 2 + TAG_LENGTH + EVP_MAX_BLOCK_LENGTH);
-    std::size_t carried = 0;
-    const auto* input = reinterpret_cast<const unsigned char*>(plainText.data());
-    for (std::size_t offset = 0; offset < plainText.size(); offset += SLICE) {
-        std::size_t length = std::min(SLICE, plainText.size() - offset);
-        int produced = 0;
-        if (EVP_EncryptUpdate(context.get(), buffer.data() + carried, &produced, input + offset,
-                              static_cast<int>(length)) != 1) {
-            return false;
+    // Up to two bytes at the end of a piece that do not fill a whole Base64 group
+    // wait here for the next piece.
+    unsigned char carried[3];
+    std::size_t carriedLength = 0;
+    auto appendPiece = [&](const unsigned char* bytes, std::size_t length) {
+        while (carriedLength > 0 && length > 0) {
+            carried[carriedLength++] = *bytes++;
+            --length;
+            if (carriedLength == 3) {
+                appendBase64(out, carried, 3);
+                carriedLength = 0;
+            }
         }
-        std::size_t available = carried + static_cast<std::size_t>(produced);
-        std::size_t encodable = available - available % 3;
-        appendBase64(out, buffer.data(), encodable);
-        carried = available - encodable;
-        std::copy(buffer.data() + encodable, buffer.data() + available, buffer.data());
-    }
-    int produced = 0;
-    if (EVP_EncryptFinal_ex(context.get(), buffer.data() + carried, &produced) != 1) {
+        std::size_t encodable = length - length % 3;
+        appendBase64(out, bytes, encodable);
+        for (std::size_t i = encodable; i < length; ++i) {
+            carried[carriedLength++] = bytes[i];
+        }
+    };
+    unsigned char tag[TAG_LENGTH];
+    if (!platform::aesGcmEncrypt(key.bytes().data(), iv, plainText, appendPiece, tag)) {
         return false;
     }
-    carried += static_cast<std::size_t>(produced);
-    if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(TAG_LENGTH),
-                            buffer.data() + carried) != 1) {
-        return false;
-    }
-    appendBase64(out, buffer.data(), carried + TAG_LENGTH);
+    appendPiece(tag, TAG_LENGTH);
+    appendBase64(out, carried, carriedLength);
     return true;
 }
 
@@ -165,24 +144,13 @@ std::optional<std::string> decryptDecoded(const DecodedEnvelope& envelope, const
     }
     std::size_t cipherLength = data.size() - TAG_LENGTH;
     std::string plain(cipherLength, '\0');
-    CipherContext context(EVP_CIPHER_CTX_new());
-    int length = 0;
-    int finalLength = 0;
-    if (!context || EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(IV_LENGTH), nullptr) !=
-            1 ||
-        EVP_DecryptInit_ex(context.get(), nullptr, nullptr, key.bytes().data(), iv.data()) != 1 ||
-        EVP_DecryptUpdate(context.get(), reinterpret_cast<unsigned char*>(plain.data()), &length, data.data(),
-                          static_cast<int>(cipherLength)) != 1 ||
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(TAG_LENGTH),
-                            const_cast<unsigned char*>(data.data()) + cipherLength) != 1 ||
-        EVP_DecryptFinal_ex(context.get(), reinterpret_cast<unsigned char*>(plain.data()) + length,
-                            &finalLength) != 1) {
+    if (!platform::aesGcmDecrypt(key.bytes().data(), iv.data(), data.data(), cipherLength,
+                                 data.data() + cipherLength,
+                                 reinterpret_cast<unsigned char*>(plain.data()))) {
         // The unverified plaintext must not leave this function.
         wipeText(plain);
         return std::nullopt;
     }
-    plain.resize(static_cast<std::size_t>(length + finalLength));
     return plain;
 }
 
@@ -203,9 +171,11 @@ std::string dataKeyFingerprint(const SecretBytes& dataKeyBytes) {
     if (dataKeyBytes.empty()) {
         return "";
     }
-    unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(dataKeyBytes.data(), dataKeyBytes.size(), digest);
-    return bytesToBase64(digest, sizeof digest);
+    std::array<unsigned char, platform::SHA256_LENGTH> digest{};
+    if (!platform::sha256(dataKeyBytes.data(), dataKeyBytes.size(), digest)) {
+        return "";
+    }
+    return bytesToBase64(digest.data(), digest.size());
 }
 
 } // namespace taktwerk

@@ -1,9 +1,10 @@
 #include "security/keyDerivation.h"
 
+#include "security/platform/cryptoPrimitives.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <openssl/evp.h>
 #include <string>
 
 namespace taktwerk {
@@ -41,10 +42,7 @@ std::optional<double> countValue(const Json& value) {
 
 Result<AesKey> deriveKey(std::string_view secret, const std::vector<unsigned char>& salt, int iterations) {
     SecretBytes output(AES_KEY_LENGTH);
-    if (iterations < 1 || secret.size() > static_cast<std::size_t>(INT_MAX) ||
-        PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()), salt.data(),
-                          static_cast<int>(salt.size()), iterations, EVP_sha256(),
-                          static_cast<int>(output.size()), output.data()) != 1) {
+    if (!platform::pbkdf2HmacSha256(secret, salt, iterations, output.data(), output.size())) {
         return Failure{"Schlüssel konnte nicht abgeleitet werden"};
     }
     return *importAesKey(output);

@@ -1,14 +1,10 @@
 #include "security/localStore.h"
 
 #include "security/dataFolder.h"
+#include "security/platform/privateFile.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace taktwerk {
@@ -99,16 +95,11 @@ Status ensureFolder(const std::filesystem::path& folder) {
 // reads an empty file as an empty database; its journal files copy these
 // permissions. An existing file is left exactly as it is.
 Status ensureFile(const std::filesystem::path& file) {
-    int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (descriptor >= 0) {
-        ::close(descriptor);
-        return {};
+    if (auto reason = platform::createPrivateFileIfMissing(file)) {
+        return Failure{"Der lokale Speicher " + file.string() + " kann nicht angelegt werden (" + *reason +
+                       ")."};
     }
-    if (errno == EEXIST) {
-        return {};
-    }
-    return Failure{"Der lokale Speicher " + file.string() + " kann nicht angelegt werden (" +
-                   std::strerror(errno) + ")."};
+    return {};
 }
 
 int pageSize(sqlite3* database) {
@@ -181,7 +172,8 @@ Result<std::unique_ptr<LocalStore>> LocalStore::open(const std::filesystem::path
     // Read-write without create: the file exists now, and opening must never
     // replace whatever it holds.
     sqlite3* handle = nullptr;
-    int code = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int code = sqlite3_open_v2(reinterpret_cast<const char*>(file.u8string().c_str()), &handle,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     DatabaseCloser closer{handle};
     if (code != SQLITE_OK) {
         std::string reason = handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(code);

@@ -1,5 +1,5 @@
-// Bytes from the cryptographically secure random source (OpenSSL's RAND_bytes,
-// seeded by the operating system).
+// Bytes from the cryptographically secure random source of the platform's crypto
+// library (OpenSSL's RAND_bytes on Linux, BCryptGenRandom on Windows).
 #pragma once
 
 #include "security/result.h"

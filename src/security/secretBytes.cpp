@@ -1,6 +1,6 @@
 #include "security/secretBytes.h"
 
-#include <openssl/crypto.h>
+#include "security/platform/cryptoPrimitives.h"
 
 namespace taktwerk {
 
@@ -40,18 +40,18 @@ SecretBytes::~SecretBytes() {
 
 void SecretBytes::clear() {
     if (!m_bytes.empty()) {
-        OPENSSL_cleanse(m_bytes.data(), m_bytes.size());
+        platform::secureWipe(m_bytes.data(), m_bytes.size());
     }
     m_bytes.clear();
 }
 
 bool SecretBytes::operator==(const SecretBytes& other) const {
-    return size() == other.size() && (empty() || CRYPTO_memcmp(data(), other.data(), size()) == 0);
+    return size() == other.size() && (empty() || platform::constantTimeEqual(data(), other.data(), size()));
 }
 
 void wipeText(std::string& text) {
     if (!text.empty()) {
-        OPENSSL_cleanse(text.data(), text.size());
+        platform::secureWipe(text.data(), text.size());
     }
     text.clear();
 }

@@ -1,5 +1,5 @@
-// Bytes of a key or another secret. The memory is overwritten (OPENSSL_cleanse)
-// before it is released, so a dropped key leaves no copy on the heap.
+// Bytes of a key or another secret. The memory is overwritten (OPENSSL_cleanse,
+// SecureZeroMemory on Windows) before it is released, so a dropped key leaves no copy on the heap.
 #pragma once
 
 #include <cstddef>

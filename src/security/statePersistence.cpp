@@ -1,5 +1,6 @@
 #include "security/statePersistence.h"
 
+#include "calculations/platform/localTime.h"
 #include "security/storeKeys.h"
 #include "state/stateText.h"
 
@@ -44,7 +45,7 @@ SaveQueue::Hooks encryptedStateHooks(LocalStore& store) {
 std::string formatSavedStatus(Scheduler::Clock::time_point writtenAt) {
     std::time_t seconds = Scheduler::Clock::to_time_t(writtenAt);
     std::tm local{};
-    localtime_r(&seconds, &local);
+    platform::toLocalTime(seconds, local);
     char text[32];
     std::snprintf(text, sizeof text, "Gespeichert %02d:%02d", local.tm_hour, local.tm_min);
     return text;

@@ -1,40 +1,26 @@
 #include "state/uuid.h"
 
+#include "state/platform/systemRandom.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
-#include <sys/random.h>
 
 namespace taktwerk {
 
-namespace {
-
-void fillRandom(std::uint8_t* bytes, std::size_t count) {
-    std::size_t filled = 0;
-    while (filled < count) {
-        ssize_t got = getrandom(bytes + filled, count - filled, 0);
-        if (got < 0) {
-            // getrandom only fails on interruption or a kernel without entropy
-            // support; there is no safe fallback for identifiers.
-            throw std::runtime_error("Zufallsquelle nicht verfügbar");
-        }
-        filled += static_cast<std::size_t>(got);
-    }
-}
-
-} // namespace
-
 std::string randomUuid() {
     std::array<std::uint8_t, 16> bytes{};
-    fillRandom(bytes.data(), bytes.size());
+    if (!platform::fillSystemRandom(bytes.data(), bytes.size())) {
+        // There is no safe fallback for identifiers.
+        throw std::runtime_error("Zufallsquelle nicht verfügbar");
+    }
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40); // version 4
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
     char text[37];
-    std::snprintf(text, sizeof text,
-                  "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", bytes[0],
-                  bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9],
-                  bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+    std::snprintf(text, sizeof text, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x",
+                  bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
+                  bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
     return text;
 }
 

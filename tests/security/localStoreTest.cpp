@@ -1,6 +1,5 @@
 #include "security/localStore.h"
 
-#include "security/dataFolder.h"
 #include "temporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +29,12 @@ std::optional<std::string> valueOf(LocalStore& store, std::string_view key) {
     return value ? value.value() : std::nullopt;
 }
 
+// Opens the database file directly, past the store; SQLite takes the name in UTF-8
+// on every platform.
+int openDatabase(const std::filesystem::path& file, sqlite3** database) {
+    return sqlite3_open(reinterpret_cast<const char*>(file.u8string().c_str()), database);
+}
+
 std::set<std::string> folderContents(const std::filesystem::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -39,32 +44,6 @@ std::set<std::string> folderContents(const std::filesystem::path& folder) {
 }
 
 } // namespace
-
-TEST(DataFolder, FollowsXdgRules) {
-    struct Case {
-        const char* name;
-        const char* xdgDataHome;
-        const char* home;
-        std::optional<std::string> expected;
-    };
-    const Case cases[] = {
-        {"xdg wins", "/data/xdg", "/home/anna", "/data/xdg/de.taktwerk.app"},
-        {"relative xdg ignored", "relative/dir", "/home/anna", "/home/anna/.local/share/de.taktwerk.app"},
-        {"empty xdg ignored", "", "/home/anna", "/home/anna/.local/share/de.taktwerk.app"},
-        {"no xdg", nullptr, "/home/anna", "/home/anna/.local/share/de.taktwerk.app"},
-        {"nothing usable", nullptr, "home", std::nullopt},
-        {"nothing set", nullptr, nullptr, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        auto folder = userDataFolderFor(c.xdgDataHome, c.home);
-        if (c.expected) {
-            ASSERT_TRUE(folder.has_value()) << c.name;
-            EXPECT_EQ(folder->string(), *c.expected) << c.name;
-        } else {
-            EXPECT_FALSE(folder.has_value()) << c.name;
-        }
-    }
-}
 
 TEST(LocalStore, KeepsValuesAcrossReopen) {
     TemporaryFolder folder;
@@ -89,6 +68,15 @@ TEST(LocalStore, KeepsValuesAcrossReopen) {
     EXPECT_EQ(valueOf(*store, "text"), unicode);
     EXPECT_EQ(valueOf(*store, "empty"), "");
     EXPECT_EQ(valueOf(*store, "gone"), std::nullopt);
+}
+
+// POSIX permission bits; on Windows the store inherits the access list of the
+// user's local application data folder instead.
+TEST(LocalStore, FolderAndFileAreOwnerOnly) {
+    TemporaryFolder folder;
+    std::filesystem::path storeFolder = folder.path() / "nested" / "de.taktwerk.app";
+    auto store = openStore(storeFolder);
+    ASSERT_TRUE(store);
     EXPECT_EQ(std::filesystem::status(storeFolder).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
     EXPECT_EQ(std::filesystem::status(store->filePath()).permissions() & std::filesystem::perms::all,
@@ -102,8 +90,7 @@ TEST(LocalStore, OpensStoresOfEitherPageSize) {
     std::filesystem::create_directories(folder.path() / "old");
     {
         sqlite3* database = nullptr;
-        ASSERT_EQ(sqlite3_open((folder.path() / "old" / LocalStore::FILE_NAME).c_str(), &database),
-                  SQLITE_OK);
+        ASSERT_EQ(openDatabase(folder.path() / "old" / LocalStore::FILE_NAME, &database), SQLITE_OK);
         ASSERT_EQ(
             sqlite3_exec(database,
                          "PRAGMA page_size=4096; PRAGMA journal_mode=WAL; CREATE TABLE keyValue (key TEXT "
@@ -116,7 +103,7 @@ TEST(LocalStore, OpensStoresOfEitherPageSize) {
     const std::string large(3 * 1024 * 1024, 'x');
     auto pageSizeOf = [](const std::filesystem::path& file) {
         sqlite3* database = nullptr;
-        sqlite3_open(file.c_str(), &database);
+        openDatabase(file, &database);
         sqlite3_stmt* query = nullptr;
         sqlite3_prepare_v2(database, "PRAGMA page_size", -1, &query, nullptr);
         sqlite3_step(query);
@@ -154,7 +141,7 @@ TEST(LocalStore, RefusesUnreadableFileAndLeavesItUntouched) {
         }
         ASSERT_TRUE(store->write(many));
         sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(store->filePath().c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(openDatabase(store->filePath(), &raw), SQLITE_OK);
         sqlite3_exec(raw, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE", nullptr, nullptr,
                      nullptr);
         sqlite3_close(raw);
@@ -207,7 +194,7 @@ TEST(LocalStore, BatchIsAllOrNothing) {
 
     // A trigger refuses one key, so the batch fails after its first change was applied.
     sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(store->filePath().c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(openDatabase(store->filePath(), &raw), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(raw,
                            "CREATE TRIGGER refuse BEFORE UPDATE ON keyValue WHEN NEW.key = 'state' "
                            "BEGIN SELECT RAISE(ABORT, 'refused'); END",

@@ -1,6 +1,7 @@
 #include "security/systemNotices.h"
 
-#include <cstdlib>
+#include "temporaryFolder.h"
+
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -9,20 +10,17 @@ using namespace taktwerk;
 namespace {
 
 struct NoticeStore : ::testing::Test {
-    std::filesystem::path folder;
+    taktwerk::testing::TemporaryFolder temporary;
+    const std::filesystem::path& folder = temporary.path();
     std::unique_ptr<LocalStore> store;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "taktwerk-notices-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
         auto opened = LocalStore::open(folder);
         ASSERT_TRUE(opened.ok()) << opened.error();
         store = std::move(opened).value();
     }
-    void TearDown() override {
-        store.reset();
-        std::filesystem::remove_all(folder);
-    }
+    // The store closes before the folder is removed.
+    void TearDown() override { store.reset(); }
 };
 
 std::vector<std::string_view> ids(const std::vector<const SystemNotice*>& notices) {

@@ -2,19 +2,24 @@
 // when the test ends.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace taktwerk::testing {
 
 class TemporaryFolder {
   public:
+    // A random name that no other folder has: create_directory only reports a new
+    // folder when it made it, so a taken name is simply drawn again.
     TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "taktwerk-test-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
+        std::random_device source;
+        std::filesystem::path base = std::filesystem::temp_directory_path();
+        do {
+            m_path = base / ("taktwerk-test-" + std::to_string(source()) + std::to_string(source()));
+        } while (!std::filesystem::create_directory(m_path));
     }
     ~TemporaryFolder() {
         std::error_code ignored;

@@ -1,4 +1,8 @@
+// The data folder on Linux and other POSIX systems: the XDG data folder of the
+// user.
 #include "security/dataFolder.h"
+
+#include "security/platform/posix/xdgDataFolder.h"
 
 #include <cstdlib>
 #include <pwd.h>

@@ -1,0 +1,9 @@
+#include "calculations/platform/localTime.h"
+
+namespace taktwerk::platform {
+
+bool toLocalTime(std::time_t seconds, std::tm& local) {
+    return localtime_s(&local, &seconds) == 0;
+}
+
+} // namespace taktwerk::platform
