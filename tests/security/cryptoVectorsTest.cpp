@@ -1,8 +1,8 @@
 // Known-answer vectors for the platform's crypto primitives. The same file runs
 // against OpenSSL on Linux and against CNG on Windows (under Wine), so passing on
-// both proves byte-identical results. The GCM vectors are test cases 13 to 15 of
-// the GCM specification (McGrew and Viega); the long vector was computed with an
-// independent AES-GCM implementation.
+// both proves byte-identical results. The GCM vectors are cases 13 to 15 of the
+// published GCM test cases of McGrew and Viega; the long vector was computed with
+// an independent AES-GCM implementation.
 #include "security/envelope.h"
 #include "security/platform/cryptoPrimitives.h"
 
@@ -69,7 +69,7 @@ std::string_view asText(const std::vector<unsigned char>& bytes) {
 
 } // namespace
 
-TEST(CryptoVectors, AesGcmMatchesTheSpecificationVectors) {
+TEST(CryptoVectors, AesGcmMatchesThePublishedVectors) {
     struct Case {
         const char* name;
         std::string_view key, iv, plain, cipher, tag;
