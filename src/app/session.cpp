@@ -115,10 +115,16 @@ void Session::finishFlow(std::uint64_t generation, Result<UnlockedData> result) 
     }
     UnlockedData data = std::move(result).value();
     Json state = std::move(data.state); // leaves null behind: the session keeps only the key
+    bool recordStored = data.recordStored;
     m_data = std::move(data);
     m_controller.enterUnlocked(std::move(state));
-    // The flow stored the record already; this write confirms it in the status line.
-    m_saveQueue.saveState(SaveMode::Flush);
+    if (recordStored) {
+        // The store holds exactly this record: writing it again would only repeat
+        // the flow's write.
+        m_controller.noteSaved(m_scheduler.now());
+    } else {
+        m_saveQueue.saveState(SaveMode::Flush);
+    }
 }
 
 void Session::endUnlocked(LockPersist persist) {

@@ -2,6 +2,7 @@
 
 #include "security/authMeta.h"
 #include "security/base64.h"
+#include "security/heapWarmUp.h"
 #include "security/keyDerivation.h"
 #include "security/randomBytes.h"
 #include "security/recoverySecret.h"
@@ -38,6 +39,30 @@ Result<StoredTexts> readStoredTexts(LocalStore& store) {
         return state.failure();
     }
     return StoredTexts{std::move(meta.value()), std::move(state.value())};
+}
+
+// The memory the decryption, parse, repair and serialisation of a record take
+// together, in multiples of its stored text (measured on large records: the peak
+// is about ten times the text).
+constexpr std::size_t RECORD_WORK_MEMORY_FACTOR = 8;
+
+// The encrypted record as stored, with its envelope decoded (nothing when the
+// text does not decode).
+struct StoredRecord {
+    std::optional<std::string> text;
+    std::optional<DecodedEnvelope> envelope;
+};
+
+Result<StoredRecord> readStoredRecord(LocalStore& store) {
+    auto text = store.get(ENCRYPTED_STATE_KEY);
+    if (!text) {
+        return text.failure();
+    }
+    StoredRecord record{std::move(text.value()), std::nullopt};
+    if (record.text) {
+        record.envelope = decodeEnvelopeText(*record.text);
+    }
+    return record;
 }
 
 // The metadata from its stored text: nothing when missing, not JSON, or null.
@@ -90,8 +115,8 @@ std::optional<Json> decryptStoredState(const std::optional<DecodedEnvelope>& env
 
 // Writes new metadata and the encrypted record in one transaction, provided both
 // entries still hold what the flow read.
-Status storeMetaAndState(LocalStore& store, const Json& meta, const UnlockedData& data,
-                         const StoredTexts& read, std::vector<StoreChange> extraChanges = {},
+Status storeMetaAndState(LocalStore& store, const Json& meta, UnlockedData& data, const StoredTexts& read,
+                         std::vector<StoreChange> extraChanges = {},
                          std::vector<StoreExpectation> extraExpectations = {}) {
     std::string plain = serializeState(data.state);
     auto envelope = encryptStateText(plain, *data.cryptoKey);
@@ -107,7 +132,9 @@ Status storeMetaAndState(LocalStore& store, const Json& meta, const UnlockedData
     for (StoreExpectation& expectation : extraExpectations) {
         expectations.push_back(std::move(expectation));
     }
-    return store.write(changes, expectations);
+    Status stored = store.write(changes, expectations);
+    data.recordStored = stored.ok();
+    return stored;
 }
 
 // The recovery wrappers of the metadata, kept by a new record.
@@ -226,25 +253,32 @@ Result<UnlockedData> setupPassword(LocalStore& store, std::string_view password,
 
 Result<UnlockedData> unlockWithPassword(LocalStore& store, std::string_view password,
                                         const StateHooks& hooks) {
-    auto read = readStoredTexts(store);
-    if (!read) {
-        return read.failure();
+    auto metaText = store.get(AUTH_META_KEY);
+    if (!metaText) {
+        return metaText.failure();
     }
-    std::optional<Json> meta = parseMeta(read->meta);
+    std::optional<Json> meta = parseMeta(metaText.value());
     if (!meta || !isPresentMember(*meta, "salt") || !isPresentMember(*meta, "verifier")) {
         return Failure{"Verschlüsselung nicht initialisiert"};
     }
-    // Decoding the stored record needs no key: it runs while the key is derived.
-    std::future<std::optional<DecodedEnvelope>> storedEnvelope;
-    if (read->state) {
-        storedEnvelope =
-            std::async(std::launch::async, [&text = *read->state] { return decodeEnvelopeText(text); });
+    // Reading and decoding the stored record need no key: the key is derived on a
+    // thread of its own meanwhile, and this thread, which decrypts and repairs the
+    // record afterwards, prepares the memory for that too.
+    auto derivation =
+        std::async(std::launch::async, [&meta = *meta, password] { return checkPassword(meta, password); });
+    auto record = readStoredRecord(store);
+    if (record && record->text) {
+        warmUpHeap(record->text->size() * RECORD_WORK_MEMORY_FACTOR);
     }
-    auto passwordKey = checkPassword(*meta, password);
-    std::optional<DecodedEnvelope> envelope = storedEnvelope.valid() ? storedEnvelope.get() : std::nullopt;
+    auto passwordKey = derivation.get();
+    if (!record) {
+        return record.failure();
+    }
     if (!passwordKey) {
         return passwordKey.failure();
     }
+    const StoredTexts read{std::move(metaText.value()), std::move(record->text)};
+    const std::optional<DecodedEnvelope>& envelope = record->envelope;
 
     UnlockedData data;
     std::string storedPlain;
@@ -262,7 +296,7 @@ Result<UnlockedData> unlockWithPassword(LocalStore& store, std::string_view pass
         data.dataKeyBytes = std::move(*dataKey);
     }
 
-    if (read->state) {
+    if (read.state) {
         auto state = decryptStoredState(envelope, *data.cryptoKey, hooks, &storedPlain);
         if (!state) {
             return Failure{UNLOCK_FAILED_MESSAGE};
@@ -298,7 +332,7 @@ Result<UnlockedData> unlockWithPassword(LocalStore& store, std::string_view pass
     }
 
     if (newMeta) {
-        Status stored = storeMetaAndState(store, *newMeta, data, read.value());
+        Status stored = storeMetaAndState(store, *newMeta, data, read);
         if (!stored) {
             return stored.failure();
         }
@@ -309,11 +343,11 @@ Result<UnlockedData> unlockWithPassword(LocalStore& store, std::string_view pass
     // repaired record equals the stored one, the store already holds exactly what
     // the write would store, and the write is left out.
     std::string plain = serializeState(data.state);
-    if (!read->state || plain != storedPlain) {
-        if (auto envelope = encryptStateText(plain, *data.cryptoKey)) {
-            (void)store.write({{ENCRYPTED_STATE_KEY, envelope.value()}},
-                              {{ENCRYPTED_STATE_KEY, read->state}});
-        }
+    if (read.state && plain == storedPlain) {
+        data.recordStored = true;
+    } else if (auto encrypted = encryptStateText(plain, *data.cryptoKey)) {
+        data.recordStored =
+            store.write({{ENCRYPTED_STATE_KEY, encrypted.value()}}, {{ENCRYPTED_STATE_KEY, read.state}}).ok();
     }
     wipeText(plain);
     return data;

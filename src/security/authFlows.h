@@ -35,6 +35,9 @@ struct UnlockedData {
     SecretBytes dataKeyBytes;
     std::shared_ptr<const AesKey> cryptoKey;
     Json state;
+    // Whether the flow left the store holding exactly `state` under this key (it
+    // wrote it, or found it stored already); otherwise the caller saves it.
+    bool recordStored = false;
 };
 
 enum class AuthMode { Setup, Unlock };

@@ -42,14 +42,8 @@ struct BackupFixture : PageSessionFixture {
             fields["passwordConfirm"] = password;
         }
         post({{"action", "authSubmit"}, {"fields", fields}});
+        // The flows store the record before the views open.
         awaitBackground(entersApplication);
-        if (setUp) {
-            // The first save of the new record; the store holds it once reported.
-            awaitBackground([](const Json& answer) {
-                return answer.contains("status") &&
-                       answer["status"].get<std::string>().rfind("Gespeichert ", 0) == 0;
-            });
-        }
     }
     std::optional<std::string> stored(const char* key) { return folder.store().get(key).value(); }
     template <typename Work> auto onController(Work&& work) { return application->withController(work); }

@@ -38,8 +38,8 @@ struct SessionFixture : PageSessionFixture {
     void setUpAndEnter() {
         post({{"action", "init"}});
         submit({{"password", PASSWORD}, {"passwordConfirm", PASSWORD}});
-        awaitBackground(entersApplication);
-        awaitBackground(reportsSave);
+        // The set-up stored the record: the answer that opens the views says so.
+        EXPECT_TRUE(reportsSave(awaitBackground(entersApplication)));
     }
 
     // A set-up store whose metadata also holds the wrapper `member` made from the
@@ -209,7 +209,7 @@ TEST_F(SessionFixture, ClosingWritesThePendingChangeAndARestartUnlocksWithThePas
     nextUnread = 0;
     post({{"action", "init"}});
     submit({{"password", PASSWORD}});
-    awaitBackground(entersApplication);
+    EXPECT_TRUE(reportsSave(awaitBackground(entersApplication)));
     application->withController([](Controller& controller) {
         controller.state()["profile"]["firstName"] = "Ines";
         controller.requestSave();

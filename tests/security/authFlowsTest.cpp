@@ -249,6 +249,7 @@ TEST_F(AuthFlowsTest, UnlockAfterRestartWithTheRightPasswordOnly) {
     EXPECT_EQ(entry(AUTH_META_KEY), metaBefore);
     EXPECT_NE(entry(ENCRYPTED_STATE_KEY), before.second);
     EXPECT_EQ(storedState(*unlocked->cryptoKey), unlocked->state);
+    EXPECT_TRUE(unlocked->recordStored);
 
     // A record that needs no repair is already stored exactly as the write would
     // store it: the next unlock leaves the entry alone.
@@ -257,6 +258,27 @@ TEST_F(AuthFlowsTest, UnlockAfterRestartWithTheRightPasswordOnly) {
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(again->state, unlocked->state);
     EXPECT_EQ(entry(ENCRYPTED_STATE_KEY), repaired);
+    EXPECT_TRUE(again->recordStored) << "stored already, so nothing to write";
+}
+
+TEST_F(AuthFlowsTest, UnlockLeavesARecordChangedMeanwhileAloneAndSaysSo) {
+    UnlockedData setup = setUp();
+    Json older = setup.state;
+    older.erase("certificateDays"); // the unlock repairs this and would write it back
+    ASSERT_TRUE(writeEncryptedState(*store, SaveSnapshot{serializeState(older), setup.cryptoKey}));
+
+    // Another instance saves while this unlock repairs what it read.
+    Json other = setup.state;
+    other["profile"]["firstName"] = "Zweite Instanz";
+    StateHooks hooks = HOOKS;
+    hooks.normalizeLoaded = [&](Json candidate) {
+        EXPECT_TRUE(writeEncryptedState(*store, SaveSnapshot{serializeState(other), setup.cryptoKey}));
+        return HOOKS.normalizeLoaded(std::move(candidate));
+    };
+    auto unlocked = unlockWithPassword(*store, PASSWORD, hooks);
+    ASSERT_TRUE(unlocked.ok()) << unlocked.error();
+    EXPECT_FALSE(unlocked->recordStored);
+    EXPECT_EQ(storedState(*unlocked->cryptoKey), other);
 }
 
 TEST_F(AuthFlowsTest, WithoutStoredRecordUnlockSeedsAndRecoveryStartsBare) {
