@@ -69,6 +69,8 @@ int runHttpServer(Application& application, int port) {
         std::fputs("error while running taktwerk: Signale können nicht eingerichtet werden\n", stderr);
         return 1;
     }
+    // "Taktwerk beenden" in the page stops the server as a stop signal does.
+    application.setQuitHandler([] { onStopSignal(0); });
     AccessGuard guard(randomToken(), randomToken());
     RequestDispatcher dispatcher(application);
     // Every complete request head is screened before it costs anything: refused
@@ -160,6 +162,7 @@ int runHttpServer(Application& application, int port) {
     }
     if (boundPort <= 0) {
         application.setWakeHandler(nullptr);
+        application.setQuitHandler(nullptr);
         std::fprintf(stderr, "error while running taktwerk: Port %d auf 127.0.0.1 ist nicht verfügbar\n",
                      port);
         return 1;
@@ -195,6 +198,7 @@ int runHttpServer(Application& application, int port) {
     onStopSignal(0);
     signalWaiter.join();
     application.setWakeHandler(nullptr);
+    application.setQuitHandler(nullptr);
     timers.stop();
     application.shutdown();
     if (!listened) {

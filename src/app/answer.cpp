@@ -124,6 +124,10 @@ Json reloadEffect(int afterMs) {
     return Json{{"type", "reload"}, {"afterMs", afterMs}};
 }
 
+Json endedEffect(std::string text) {
+    return Json{{"type", "ended"}, {"text", std::move(text)}};
+}
+
 Json setValueEffect(std::string elementId, std::string value, bool force) {
     Json effect{{"type", "setValue"}, {"id", std::move(elementId)}, {"value", std::move(value)}};
     if (force) {

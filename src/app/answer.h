@@ -101,6 +101,8 @@ Json highlightEffect(std::string elementId);
 Json printEffect(std::string fileName);
 Json downloadEffect(std::string fileName, std::string mimeType, std::string content);
 Json reloadEffect(int afterMs);
+// The program has ended: the page replaces itself with `text`.
+Json endedEffect(std::string text);
 // `force` sets it also while the field has the focus (a refused change put back).
 Json setValueEffect(std::string elementId, std::string value, bool force = false);
 Json setCheckedEffect(std::string elementId, bool checked);

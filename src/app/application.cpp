@@ -27,13 +27,20 @@ ApiReply Application::fileAction(std::string_view requestText, std::string fileB
 
 ApiReply Application::run(const Result<ActionRequest>& request) {
     ApiReply reply;
+    std::function<void()> quit;
     {
         std::lock_guard lock(m_mutex);
         RoutedAnswer routed = m_router.run(request);
         forgetAnswersOfEarlierPages();
         reply = {routed.httpStatus, toWireJson(routed.answer.toJson(m_pushLog.nextSequence()))};
+        if (m_controller.takeQuitRequest()) {
+            quit = m_quitHandler;
+        }
     }
     wake();
+    if (quit) {
+        quit();
+    }
     return reply;
 }
 
@@ -135,6 +142,12 @@ void Application::setResourceSource(ResourceSource source) {
 void Application::setSaveTarget(SaveTarget* target) {
     std::lock_guard lock(m_mutex);
     m_controller.setSaveTarget(target);
+}
+
+void Application::setQuitHandler(std::function<void()> handler) {
+    std::lock_guard lock(m_mutex);
+    m_controller.setQuitOffered(static_cast<bool>(handler));
+    m_quitHandler = std::move(handler);
 }
 
 void Application::shutdown() {

@@ -80,6 +80,9 @@ class Application {
     // Writes a pending save and waits for it; called when the window closes or the
     // server stops.
     void shutdown();
+    // Offers "Taktwerk beenden" on the page; `handler` runs (outside the lock) after
+    // the answer to that action is made, and must make the shell stop.
+    void setQuitHandler(std::function<void()> handler);
 
     // Runs `work` on the controller under the lock; what it writes on the page goes
     // out with the next answer. For tests and set-up.
@@ -118,6 +121,7 @@ class Application {
     Router m_router;
     PushLog m_pushLog;
     std::function<void()> m_wakeHandler;
+    std::function<void()> m_quitHandler;
     bool m_pollsClosed = false;
     std::uint64_t m_pollTicket = 0;     // the number of the poll that may wait
     std::uint64_t m_pageStartsSeen = 0; // the controller's page starts the log belongs to

@@ -1,4 +1,4 @@
-// The actions of the authentication overlay and of "Sperren".
+// The actions of the authentication overlay, of "Sperren" and of "Taktwerk beenden".
 #include "app/actions.h"
 #include "app/controller.h"
 #include "app/session.h"
@@ -8,6 +8,8 @@
 namespace taktwerk {
 
 namespace {
+
+constexpr const char* QUIT_TEXT = "Taktwerk wurde beendet. Dieser Tab kann jetzt geschlossen werden.";
 
 std::string fieldText(const Json& fields, const char* name) {
     auto field = fields.find(name);
@@ -86,6 +88,20 @@ void registerAuthActions(ActionRegistry& registry) {
         [](Controller& controller, const ActionRequest&) -> Status {
             controller.startPage();
             controller.addEffect(reloadEffect(0));
+            return {};
+        },
+        ActionAccess::AlsoLocked);
+    // "Taktwerk beenden" (browser mode): a pending change is written before the
+    // answer goes out, then the shell stops; the page says that it may be closed.
+    registry.add(
+        "quitApp",
+        [](Controller& controller, const ActionRequest&) -> Status {
+            if (!controller.quitOffered()) {
+                return {};
+            }
+            controller.shutdown();
+            controller.requestQuit();
+            controller.addEffect(endedEffect(QUIT_TEXT));
             return {};
         },
         ActionAccess::AlsoLocked);

@@ -109,6 +109,9 @@ void Controller::applyFrameState() {
     m_answer.setAttribute("appFrame", "data-app-version", std::string(APP_VERSION));
     // Larger files go to the core without their bytes (see MAX_FILE_BYTES).
     m_answer.setAttribute("appFrame", "data-max-file-bytes", std::to_string(MAX_FILE_BYTES));
+    for (const char* button : {"quitApp", "authQuitApp"}) {
+        m_answer.setHidden(button, !m_quitOffered);
+    }
 }
 
 void Controller::enterApplication() {

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace taktwerk {
@@ -148,6 +149,14 @@ class Controller {
     // Writes a pending save (window closing, process ending).
     void shutdown();
 
+    // Whether the page offers "Taktwerk beenden" (browser mode: a browser tab cannot
+    // end the program by closing).
+    void setQuitOffered(bool offered) { m_quitOffered = offered; }
+    bool quitOffered() const { return m_quitOffered; }
+    // "Taktwerk beenden" was chosen: the shell ends the program after this answer.
+    void requestQuit() { m_quitRequested = true; }
+    bool takeQuitRequest() { return std::exchange(m_quitRequested, false); }
+
     // What changed on the page since the last call.
     Answer takeAnswer();
 
@@ -179,6 +188,8 @@ class Controller {
     bool m_locked = true;
     std::uint64_t m_pageStarts = 0;
     bool m_noticeCompletionPending = false;
+    bool m_quitOffered = false;
+    bool m_quitRequested = false;
     std::string m_status = INITIAL_STATUS;
     Answer m_answer;
     // Answers are numbered as they are taken: a message shown by a later answer than

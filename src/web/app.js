@@ -31,6 +31,7 @@ let actionAnswers = 0;
 let newestSequence = 0;
 const outbox = []; // {request, bytes?, element?, done} in the order of the events
 let sending = false;
+let ended = false; // "Taktwerk beenden" was answered: the program is gone
 
 function eventKind(element) {
     if (element.dataset.event) return element.dataset.event;
@@ -274,6 +275,7 @@ function runEffects(effects) {
             case 'download': download(effect); break;
             case 'request': send({ request: effect.request }); break;
             case 'reload': setTimeout(() => window.location.reload(), effect.afterMs ?? 0); break;
+            case 'ended': showEnded(effect.text ?? ''); break;
             case 'setValue': {
                 const element = byId(effect.id);
                 if (element && (effect.force || !isEditedField(element))) element.value = effect.value ?? '';
@@ -288,11 +290,25 @@ function runEffects(effects) {
     }
 }
 
+// The program has ended: the page shows only that, and stops asking.
+function showEnded(text) {
+    ended = true;
+    const notice = document.createElement('main');
+    notice.className = 'ended-notice';
+    const heading = document.createElement('h1');
+    heading.textContent = 'Taktwerk';
+    const message = document.createElement('p');
+    message.textContent = text;
+    notice.append(heading, message);
+    document.body.replaceChildren(notice);
+    document.title = 'Taktwerk (beendet)';
+}
+
 // Background answers: one poll open at a time; after a failure, try again later.
 async function pollForever() {
     let since = newestSequence; // background answers older than the page are of no use
     let pause = 1000;
-    for (;;) {
+    while (!ended) {
         try {
             const response = await fetch('api/poll', {
                 method: 'POST',
