@@ -73,17 +73,29 @@ async function browserMode(source) {
         for (let round = 0; round < ROUNDS; round += 1) {
             const folder = freshCopy(source);
             const context = await browser.newContext({ locale: 'de-DE' });
+            // The page notes (in milliseconds since the epoch) the frame after the first
+            // answer that leaves the focus in the password field: read from inside the
+            // page, the figure holds none of the test driver's own delays.
+            await context.addInitScript(() => {
+                new MutationObserver((records, observer) => {
+                    if (Number(document.documentElement.dataset.answers) < 1
+                        || document.activeElement?.id !== 'authPassword') return;
+                    observer.disconnect();
+                    requestAnimationFrame(() => {
+                        window.overlayReadyAt = performance.timeOrigin + performance.now();
+                    });
+                }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-answers'] });
+            });
             const page = await context.newPage();
             // The new tab's own set-up in the browser is over before the program starts.
             await page.waitForTimeout(1000);
-            const start = performance.now();
+            const start = performance.timeOrigin + performance.now();
             const server = await startServer(folder);
-            toStartLine.push(performance.now() - start);
+            toStartLine.push(performance.timeOrigin + performance.now() - start);
             await page.goto(server.url);
-            toLoaded.push(performance.now() - start);
-            await page.waitForFunction(() => Number(document.documentElement.dataset.answers) >= 1
-                && document.activeElement?.id === 'authPassword', null, { polling: 'raf' });
-            toOverlay.push(performance.now() - start);
+            toLoaded.push(performance.timeOrigin + performance.now() - start);
+            const readyAt = await page.waitForFunction(() => window.overlayReadyAt);
+            toOverlay.push((await readyAt.jsonValue()) - start);
             await page.fill('#authPassword', PASSWORD);
             toDashboard.push(await page.evaluate(submitUntilDashboard));
             await context.close();
