@@ -17,6 +17,10 @@ third-party-license-summary.json, THIRD_PARTY_LICENSES.txt and, with
 --check compares an existing report with the programs and packages again and fails
 when a linked library or an embedded package is missing, or an entry has no
 licence text. Runs offline; needs only Python 3, ldd and dpkg.
+
+--target windows lists the statically linked MinGW-w64 build instead: its runtime
+components come from the linker's map (--link-map) rather than ldd; see
+windowsComponents.py.
 """
 
 import argparse
@@ -30,6 +34,8 @@ import subprocess
 import sys
 from pathlib import Path
 
+import windowsComponents as windows
+
 PRODUCT_NAME = "Taktwerk"
 GENERATOR = "tools/licenses/generateLicenses.py"
 REPORT_NAME = "third-party-licenses.json"
@@ -42,6 +48,9 @@ NO_EXPRESSION = "NOASSERTION"
 
 class GeneratorError(Exception):
     pass
+
+
+WINDOWS_TARGET = "windows-x86_64 (MinGW-w64, statisch gelinkt)"
 
 
 # --- shared libraries and their Debian packages -------------------------------------
@@ -353,6 +362,28 @@ def debian_record(package, category, versions):
     }
 
 
+def source_tree_record(tree, category):
+    """A component built from an unpacked Debian source package, with the licence
+    of its debian/copyright."""
+    component = windows.source_tree_record(tree, category)
+    path = component.pop("copyrightFile")
+    text = path.read_text(encoding="utf-8", errors="replace")
+    return {
+        **component,
+        "license": license_expression(text),
+        "repository": dep5_source(text),
+        "licenseFiles": [{"fileName": str(path), "text": text}],
+    }
+
+
+def tree_argument(argument):
+    """FILE=TREE: a file built from the unpacked Debian source package in TREE."""
+    file, sep, tree = argument.partition("=")
+    if not sep:
+        raise GeneratorError(f"{argument}: erwartet DATEI=QUELLBAUM")
+    return file, tree
+
+
 # --- npm packages --------------------------------------------------------------------
 
 LICENSE_FILE = re.compile(r"^(licen[cs]e|copying|notice)([._-].*)?$", re.IGNORECASE)
@@ -397,7 +428,9 @@ def npm_dev_dependencies(package_json):
 # --- the report ----------------------------------------------------------------------
 
 
-def target_platform():
+def target_platform(target="linux"):
+    if target == "windows":
+        return WINDOWS_TARGET
     machine = platform.machine() or "unknown"
     release = {}
     try:
@@ -417,12 +450,22 @@ def program(argument):
     return (name, Path(path)) if sep else (Path(argument).name, Path(argument))
 
 
-def method_text(binaries, headers, npm_packages):
-    programs = ", ".join(program(b)[0] for b in binaries)
-    text = (
-        f"Laufzeit: ldd der gebauten Programme ({programs}), jede geladene Bibliothek per dpkg -S "
-        "ihrem Debian-Paket zugeordnet, Version per dpkg-query, Lizenz aus /usr/share/doc/<Paket>/copyright"
-    )
+def method_text(binaries, headers, npm_packages, link_maps=(), source_trees=False):
+    if link_maps:
+        programs = ", ".join(program(m)[0] for m in link_maps)
+        text = (
+            f"Laufzeit: Link-Map des Linkers der gebauten Programme ({programs}), jede statisch gelinkte "
+            "Bibliothek per dpkg -S ihrem Debian-Paket zugeordnet, Version per dpkg-query, Lizenz aus "
+            "/usr/share/doc/<Paket>/copyright; Windows-Systembibliotheken ausgenommen"
+        )
+    else:
+        programs = ", ".join(program(b)[0] for b in binaries)
+        text = (
+            f"Laufzeit: ldd der gebauten Programme ({programs}), jede geladene Bibliothek per dpkg -S "
+            "ihrem Debian-Paket zugeordnet, Version per dpkg-query, Lizenz aus /usr/share/doc/<Paket>/copyright"
+        )
+    if source_trees:
+        text += "; aus Debian-Quellpaketen gebaute Bibliotheken mit debian/copyright ihres Quellbaums"
     if headers:
         text += "; Build: eingebundene Header-only-Bibliotheken per dpkg -S"
     if npm_packages:
@@ -444,6 +487,26 @@ def finish(record):
     return {key: record[key] for key in order}
 
 
+def statically_linked_packages(args, link_map, name):
+    """The Debian packages of the static libraries in a Windows program's link map
+    (the libraries built from source packages and the project's own are left out)."""
+    inputs = windows.linked_inputs(link_map)
+    sources = [tree_argument(a) for a in args.source_library]
+    for_dpkg, _ = windows.split_inputs(inputs, sources, args.own_dir, args.dependency_dir)
+    return attribute_files(for_dpkg, f"Eine in {name} gelinkte Bibliothek")
+
+
+def foreign_dll_failures(args):
+    """A Windows program that imports a DLL not part of Windows ships a component
+    the list cannot see."""
+    failures = []
+    for argument in args.windows_binary:
+        name, binary = program(argument)
+        for dll in windows.foreign_dlls(binary):
+            failures.append(f"{name} lädt {dll}, das nicht zu Windows gehört und nicht in der Liste steht")
+    return failures
+
+
 def build_report(args):
     records = {}
 
@@ -460,6 +523,16 @@ def build_report(args):
         libraries = linked_libraries(binary)
         for package in attribute_files(libraries, f"Eine von {name} geladene Bibliothek"):
             debian.append((package, "runtime"))
+    for argument in args.link_map:
+        name, link_map = program(argument)
+        for package in statically_linked_packages(args, link_map, name):
+            debian.append((package, "runtime"))
+    for failure in foreign_dll_failures(args):
+        raise GeneratorError(failure)
+    for argument in args.source_library:
+        merge(source_tree_record(tree_argument(argument)[1], "runtime"))
+    for argument in args.source_header:
+        merge(source_tree_record(tree_argument(argument)[1], "build"))
     for package in attribute_files([Path(h) for h in args.build_header], "Ein eingebundener Header"):
         debian.append((package, "build"))
     versions = package_versions({package for package, _ in debian})
@@ -476,10 +549,11 @@ def build_report(args):
         else datetime.datetime.now(datetime.timezone.utc)
     )
     generated = now.strftime("%Y-%m-%dT%H:%M:%S.") + f"{now.microsecond // 1000:03d}Z"
-    method = method_text(args.binary, args.build_header, args.npm_package)
+    method = method_text(args.binary, args.build_header, args.npm_package, args.link_map,
+                         bool(args.source_library or args.source_header))
     unresolved = [p["name"] for p in packages if p["status"] == UNRESOLVED]
     summary = {
-        "target": target_platform(),
+        "target": target_platform(args.target),
         "method": method,
         "runtimeCount": sum("runtime" in p["categories"] for p in packages),
         "buildCount": sum("build" in p["categories"] for p in packages),
@@ -595,6 +669,25 @@ def check(args):
                 failures.append(f"{name} lädt {library}, das keinem Debian-Paket gehört")
             elif "runtime" not in listed.get(("debian", package), {}).get("categories", []):
                 failures.append(f"{name} lädt {library} aus {package}, das als Laufzeit-Komponente fehlt")
+    for argument in args.link_map:
+        name, link_map = program(argument)
+        inputs = windows.linked_inputs(link_map)
+        sources = [tree_argument(a) for a in args.source_library]
+        for_dpkg, _ = windows.split_inputs(inputs, sources, args.own_dir, args.dependency_dir)
+        owners = owning_packages(for_dpkg)
+        for library in for_dpkg:
+            package = owners.get(str(library))
+            if package is None:
+                failures.append(f"{name} enthält {library}, das keinem Debian-Paket gehört")
+            elif "runtime" not in listed.get(("debian", package), {}).get("categories", []):
+                failures.append(f"{name} enthält {library} aus {package}, das als Laufzeit-Komponente fehlt")
+    failures += foreign_dll_failures(args)
+    for option, category in ((args.source_library, "runtime"), (args.source_header, "build")):
+        for argument in option:
+            file, tree = tree_argument(argument)
+            expected = windows.source_tree_record(tree, category)["name"]
+            if category not in listed.get(("debian-source", expected), {}).get("categories", []):
+                failures.append(f"{file} aus dem Quellpaket {expected} fehlt als {category}-Komponente")
     for header in args.build_header:
         package = owning_package(header)
         if "build" not in listed.get(("debian", package), {}).get("categories", []):
@@ -629,6 +722,17 @@ def main(argv=None):
     parser.add_argument("--output-dir", help="where the three licence files go")
     parser.add_argument("--asset-source", help="also write the C++ source embedding the JSON files here")
     parser.add_argument("--check", metavar="REPORT", help="check an existing report instead of writing one")
+    parser.add_argument("--target", choices=["linux", "windows"], default="linux")
+    parser.add_argument("--link-map", action="append", default=[],
+                        help="[NAME=]MAP: a Windows program's link map; its static libraries count")
+    parser.add_argument("--windows-binary", action="append", default=[],
+                        help="[NAME=]EXE: a Windows program that may import Windows system DLLs only")
+    parser.add_argument("--source-library", action="append", default=[],
+                        help="ARCHIVE=TREE: a linked library built from an unpacked Debian source package")
+    parser.add_argument("--source-header", action="append", default=[],
+                        help="HEADER=TREE: a header-only library from an unpacked Debian source package")
+    parser.add_argument("--own-dir", help="the project's build folder: its libraries are no components")
+    parser.add_argument("--dependency-dir", help="where dependencies built from source are installed")
     args = parser.parse_args(argv)
     try:
         if args.check:
@@ -651,7 +755,7 @@ def main(argv=None):
         if args.asset_source:
             write_file(args.asset_source, asset_source(output_dir))
         return 0
-    except GeneratorError as error:
+    except (GeneratorError, windows.ComponentError) as error:
         print(f"Lizenzliste kann nicht erzeugt werden: {error}", file=sys.stderr)
         return 1
 
