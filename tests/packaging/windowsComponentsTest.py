@@ -78,6 +78,24 @@ class LinkMapTest(unittest.TestCase):
             windows.split_inputs([own, sqlite], [], str(build), str(build / "deps"))
 
 
+class CopiedHeaderTest(unittest.TestCase):
+    def test_an_unchanged_copy_counts_as_the_installed_file(self):
+        with tempfile.TemporaryDirectory() as folder:
+            root, deps = Path(folder) / "usr", Path(folder) / "deps"
+            (root / "include" / "lib").mkdir(parents=True)
+            (deps / "prefix" / "include" / "lib").mkdir(parents=True)
+            (root / "include" / "lib" / "lib.hpp").write_text("// original\n")
+            copied = deps / "prefix" / "include" / "lib" / "lib.hpp"
+            cases = [
+                ("unchanged copy", "// original\n", root / "include" / "lib" / "lib.hpp"),
+                ("changed copy", "// changed\n", copied.resolve()),
+            ]
+            for label, content, expected in cases:
+                with self.subTest(label):
+                    copied.write_text(content)
+                    self.assertEqual(windows.installed_original(copied, deps, root), expected)
+
+
 class SourceTreeTest(unittest.TestCase):
     def test_name_version_homepage_and_licence_from_the_tree(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -113,7 +131,8 @@ class WindowsListTest(unittest.TestCase):
         self.args = ["--target", "windows", "--link-map", f"taktwerk.exe={link_map}",
                      "--source-library", f"{self.library}={self.tree}", "--own-dir", str(out),
                      "--dependency-dir", str(out / "deps")]
-        self.assertEqual(gen.main(self.args + ["--output-dir", str(out / "list")]), 0)
+        self.assertEqual(gen.main(self.args + ["--output-dir", str(out / "list"),
+                                               "--asset-source", str(out / "assets.cpp")]), 0)
         self.report_path = out / "list" / gen.REPORT_NAME
 
     def tearDown(self):
@@ -126,6 +145,11 @@ class WindowsListTest(unittest.TestCase):
                                   ("debian-source", "sample"): ["runtime"]})
         self.assertEqual(report["target"], gen.WINDOWS_TARGET)
         self.assertEqual(gen.main(self.args + ["--check", str(self.report_path)]), 0)
+
+    def test_the_asset_source_uses_a_section_of_the_pe_format(self):
+        source = (Path(self.folder.name) / "assets.cpp").read_text()
+        self.assertIn('.section .rdata,\\"dr\\"', source)
+        self.assertNotIn(".pushsection", source)
 
     def test_check_fails_when_a_component_is_left_out(self):
         for left_out in ("mingw-w64-x86-64-dev", "sample"):

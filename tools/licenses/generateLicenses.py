@@ -533,7 +533,8 @@ def build_report(args):
         merge(source_tree_record(tree_argument(argument)[1], "runtime"))
     for argument in args.source_header:
         merge(source_tree_record(tree_argument(argument)[1], "build"))
-    for package in attribute_files([Path(h) for h in args.build_header], "Ein eingebundener Header"):
+    headers = [windows.installed_original(h, args.dependency_dir) for h in args.build_header]
+    for package in attribute_files(headers, "Ein eingebundener Header"):
         debian.append((package, "build"))
     versions = package_versions({package for package, _ in debian})
     for package, category in debian:
@@ -609,8 +610,14 @@ def license_text(report):
     return "\n".join(lines) + "\n"
 
 
-def asset_source(output_dir):
-    """A C++ source holding the two JSON files (by .incbin: the texts are large)."""
+def asset_source(output_dir, target="linux"):
+    """A C++ source holding the two JSON files (by .incbin: the texts are large).
+    PE objects (Windows) know no section stack: the data goes into .rdata and the
+    assembler is sent back to .text, as the compiler expects after top-level asm."""
+    if target == "windows":
+        enter, leave = '.section .rdata,\\"dr\\"', ".text"
+    else:
+        enter, leave = ".pushsection .rodata", ".popsection"
     entries = [("/" + REPORT_NAME, output_dir / REPORT_NAME), ("/" + SUMMARY_NAME, output_dir / SUMMARY_NAME)]
     digest = hashlib.sha256()
     for _, path in entries:
@@ -627,8 +634,8 @@ def asset_source(output_dir):
     for i, (_, path) in enumerate(entries):
         quoted = str(path.resolve()).replace("\\", "\\\\").replace('"', '\\"')
         parts.append(
-            f'__asm__(".pushsection .rodata\\n.balign 16\\ntaktwerkLicenseAsset{i}:\\n'
-            f'.incbin \\"{quoted}\\"\\ntaktwerkLicenseAsset{i}End:\\n.popsection\\n");'
+            f'__asm__("{enter}\\n.balign 16\\ntaktwerkLicenseAsset{i}:\\n'
+            f'.incbin \\"{quoted}\\"\\ntaktwerkLicenseAsset{i}End:\\n{leave}\\n");'
         )
         parts.append(f'extern "C" const char taktwerkLicenseAsset{i}[] __asm__("taktwerkLicenseAsset{i}");')
         parts.append(f'extern "C" const char taktwerkLicenseAsset{i}End[] __asm__("taktwerkLicenseAsset{i}End");')
@@ -689,7 +696,7 @@ def check(args):
             if category not in listed.get(("debian-source", expected), {}).get("categories", []):
                 failures.append(f"{file} aus dem Quellpaket {expected} fehlt als {category}-Komponente")
     for header in args.build_header:
-        package = owning_package(header)
+        package = owning_package(windows.installed_original(header, args.dependency_dir))
         if "build" not in listed.get(("debian", package), {}).get("categories", []):
             failures.append(f"der eingebundene Header {header} ({package}) fehlt als Build-Komponente")
     for name in args.npm_package:
@@ -753,7 +760,7 @@ def main(argv=None):
         write_file(output_dir / SUMMARY_NAME, json.dumps(summary, ensure_ascii=False, indent=2) + "\n")
         write_file(output_dir / TEXT_NAME, license_text(report))
         if args.asset_source:
-            write_file(args.asset_source, asset_source(output_dir))
+            write_file(args.asset_source, asset_source(output_dir, args.target))
         return 0
     except (GeneratorError, windows.ComponentError) as error:
         print(f"Lizenzliste kann nicht erzeugt werden: {error}", file=sys.stderr)

@@ -9,12 +9,15 @@ of ldd of a Linux program.
   for SQLite), or to this project's own build (--own-dir), which is not a
   third-party component. A library below --dependency-dir must be declared as
   built from source; anything else unknown stops the build.
-- Header-only libraries from an unpacked source package: --source-header HEADER=TREE.
+- Header-only libraries from an unpacked source package: --source-header HEADER=TREE;
+  headers copied unchanged from an installed Debian package into the dependencies
+  folder (nlohmann-json) count as that package's.
 - The program's DLL imports (objdump -p) must all be Windows system DLLs: a
   MinGW runtime DLL there would be a component shipped beside the program that
   the list does not name.
 """
 
+import filecmp
 import re
 import subprocess
 from pathlib import Path
@@ -86,6 +89,21 @@ def split_inputs(inputs, source_libraries, own_dir, dependency_dir):
             + ", ".join(undeclared)
         )
     return for_dpkg, from_source
+
+
+def installed_original(path, dependency_dir, root="/usr"):
+    """For a file below the dependencies folder that is a byte-identical copy of an
+    installed file (<deps>/prefix/include/x.h of /usr/include/x.h), the installed
+    file; else the path itself."""
+    path = Path(path).resolve()
+    if not dependency_dir or not _is_below(path, dependency_dir):
+        return path
+    parts = path.relative_to(Path(dependency_dir).resolve()).parts
+    for start in range(len(parts)):
+        candidate = Path(root, *parts[start:])
+        if candidate.is_file() and filecmp.cmp(candidate, path, shallow=False):
+            return candidate
+    return path
 
 
 def source_tree_record(tree, category):
