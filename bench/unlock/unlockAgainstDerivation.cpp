@@ -57,18 +57,20 @@ double timeBareDerivation() {
     return elapsed;
 }
 
-// Medians of the unlock's stages after the derivation, each timed alone: where
-// the time above the derivation goes. Decoding runs beside the derivation in the
-// unlock, the other stages after it.
+// Medians of the unlock's stages besides the derivation, each timed alone: where
+// the time above the derivation goes. Reading the store and decoding run before
+// and beside the derivation in the unlock, the other stages after it.
 void printStages(LocalStore& store, const AesKey& dataKey, const StateHooks& hooks, int rounds) {
-    auto stored = store.get(ENCRYPTED_STATE_KEY);
-    if (!stored || !stored.value()) {
-        std::fprintf(stderr, "no stored record\n");
-        std::exit(1);
-    }
-    std::vector<double> decode, decrypt, parse, repair, serialise;
+    std::vector<double> read, decode, decrypt, parse, repair, serialise;
     for (int round = 0; round < rounds; ++round) {
         auto start = std::chrono::steady_clock::now();
+        auto stored = store.get(ENCRYPTED_STATE_KEY);
+        read.push_back(millisecondsSince(start));
+        if (!stored || !stored.value()) {
+            std::fprintf(stderr, "no stored record\n");
+            std::exit(1);
+        }
+        start = std::chrono::steady_clock::now();
         auto envelope = decodeEnvelopeText(*stored.value());
         decode.push_back(millisecondsSince(start));
         start = std::chrono::steady_clock::now();
@@ -88,8 +90,9 @@ void printStages(LocalStore& store, const AesKey& dataKey, const StateHooks& hoo
         std::string text = serializeState(record);
         serialise.push_back(millisecondsSince(start));
     }
-    std::printf("  stages (ms): decode %.1f  decrypt %.1f  parse %.1f  repair %.1f  serialise %.1f\n",
-                median(decode), median(decrypt), median(parse), median(repair), median(serialise));
+    std::printf(
+        "  stages (ms): read %.1f  decode %.1f  decrypt %.1f  parse %.1f  repair %.1f  serialise %.1f\n",
+        median(read), median(decode), median(decrypt), median(parse), median(repair), median(serialise));
 }
 
 // Returns whether the ratio is within budget.
