@@ -11,7 +11,6 @@
 #include "vectorRecord.h"
 
 #include <functional>
-#include <memory>
 
 namespace taktwerk::vectors {
 
