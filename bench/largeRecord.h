@@ -18,11 +18,12 @@
 
 namespace taktwerk::bench {
 
-// A folder below the temporary folder, removed when the benchmark ends.
+// A folder below the temporary folder, removed when the benchmark ends. Named by
+// a random UUID rather than made by mkdtemp, which Windows lacks.
 struct BenchFolder {
     BenchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "taktwerk-bench-XXXXXX").string();
-        path = mkdtemp(pattern.data());
+        path = std::filesystem::temp_directory_path() / ("taktwerk-bench-" + randomUuid());
+        std::filesystem::create_directory(path);
     }
     ~BenchFolder() { std::filesystem::remove_all(path); }
     std::filesystem::path path;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: unit tests,
+# the Windows build's tests under Wine with the cross-platform store vectors,
 # bounded fuzzing, end-to-end tests in Chromium and the desktop smoke test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,6 +9,9 @@ scripts/build.sh -DTAKTWERK_TESTS=ON -DTAKTWERK_BENCH=ON
 
 echo "== unit tests"
 (cd build && ctest --output-on-failure -j "$(nproc)")
+
+echo "== Windows build, unit tests under Wine and cross-platform store vectors"
+scripts/test-windows-all.sh
 
 echo "== fuzzing"
 scripts/fuzz.sh "${TAKTWERK_FUZZ_SECONDS:-30}"

@@ -169,7 +169,8 @@ class GeneratedFilesTest(unittest.TestCase):
         for name in (gen.SUMMARY_NAME, gen.TEXT_NAME):
             shutil.copy(self.report_path.with_name(name), folder / name)
         args = gen.argparse.Namespace(check=str(path), binary=[f"program={self.binary}"], build_header=[],
-                                      npm_package=["sample"])
+                                      npm_package=["sample"], link_map=[], windows_binary=[],
+                                      source_library=[], source_header=[], own_dir=None, dependency_dir=None)
         return gen.check(args)
 
     def test_report_holds_the_loaded_libraries_packages_and_the_npm_package(self):

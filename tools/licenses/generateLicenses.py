@@ -17,6 +17,10 @@ third-party-license-summary.json, THIRD_PARTY_LICENSES.txt and, with
 --check compares an existing report with the programs and packages again and fails
 when a linked library or an embedded package is missing, or an entry has no
 licence text. Runs offline; needs only Python 3, ldd and dpkg.
+
+--target windows lists the statically linked MinGW-w64 build instead: its runtime
+components come from the linker's map (--link-map) rather than ldd; see
+windowsComponents.py.
 """
 
 import argparse
@@ -30,6 +34,8 @@ import subprocess
 import sys
 from pathlib import Path
 
+import windowsComponents as windows
+
 PRODUCT_NAME = "Taktwerk"
 GENERATOR = "tools/licenses/generateLicenses.py"
 REPORT_NAME = "third-party-licenses.json"
@@ -42,6 +48,9 @@ NO_EXPRESSION = "NOASSERTION"
 
 class GeneratorError(Exception):
     pass
+
+
+WINDOWS_TARGET = "windows-x86_64 (MinGW-w64, statisch gelinkt)"
 
 
 # --- shared libraries and their Debian packages -------------------------------------
@@ -353,6 +362,28 @@ def debian_record(package, category, versions):
     }
 
 
+def source_tree_record(tree, category):
+    """A component built from an unpacked Debian source package, with the licence
+    of its debian/copyright."""
+    component = windows.source_tree_record(tree, category)
+    path = component.pop("copyrightFile")
+    text = path.read_text(encoding="utf-8", errors="replace")
+    return {
+        **component,
+        "license": license_expression(text),
+        "repository": dep5_source(text),
+        "licenseFiles": [{"fileName": str(path), "text": text}],
+    }
+
+
+def tree_argument(argument):
+    """FILE=TREE: a file built from the unpacked Debian source package in TREE."""
+    file, sep, tree = argument.partition("=")
+    if not sep:
+        raise GeneratorError(f"{argument}: erwartet DATEI=QUELLBAUM")
+    return file, tree
+
+
 # --- npm packages --------------------------------------------------------------------
 
 LICENSE_FILE = re.compile(r"^(licen[cs]e|copying|notice)([._-].*)?$", re.IGNORECASE)
@@ -397,7 +428,9 @@ def npm_dev_dependencies(package_json):
 # --- the report ----------------------------------------------------------------------
 
 
-def target_platform():
+def target_platform(target="linux"):
+    if target == "windows":
+        return WINDOWS_TARGET
     machine = platform.machine() or "unknown"
     release = {}
     try:
@@ -417,12 +450,22 @@ def program(argument):
     return (name, Path(path)) if sep else (Path(argument).name, Path(argument))
 
 
-def method_text(binaries, headers, npm_packages):
-    programs = ", ".join(program(b)[0] for b in binaries)
-    text = (
-        f"Laufzeit: ldd der gebauten Programme ({programs}), jede geladene Bibliothek per dpkg -S "
-        "ihrem Debian-Paket zugeordnet, Version per dpkg-query, Lizenz aus /usr/share/doc/<Paket>/copyright"
-    )
+def method_text(binaries, headers, npm_packages, link_maps=(), source_trees=False):
+    if link_maps:
+        programs = ", ".join(program(m)[0] for m in link_maps)
+        text = (
+            f"Laufzeit: Link-Map des Linkers der gebauten Programme ({programs}), jede statisch gelinkte "
+            "Bibliothek per dpkg -S ihrem Debian-Paket zugeordnet, Version per dpkg-query, Lizenz aus "
+            "/usr/share/doc/<Paket>/copyright; Windows-Systembibliotheken ausgenommen"
+        )
+    else:
+        programs = ", ".join(program(b)[0] for b in binaries)
+        text = (
+            f"Laufzeit: ldd der gebauten Programme ({programs}), jede geladene Bibliothek per dpkg -S "
+            "ihrem Debian-Paket zugeordnet, Version per dpkg-query, Lizenz aus /usr/share/doc/<Paket>/copyright"
+        )
+    if source_trees:
+        text += "; aus Debian-Quellpaketen gebaute Bibliotheken mit debian/copyright ihres Quellbaums"
     if headers:
         text += "; Build: eingebundene Header-only-Bibliotheken per dpkg -S"
     if npm_packages:
@@ -444,6 +487,26 @@ def finish(record):
     return {key: record[key] for key in order}
 
 
+def statically_linked_packages(args, link_map, name):
+    """The Debian packages of the static libraries in a Windows program's link map
+    (the libraries built from source packages and the project's own are left out)."""
+    inputs = windows.linked_inputs(link_map)
+    sources = [tree_argument(a) for a in args.source_library]
+    for_dpkg, _ = windows.split_inputs(inputs, sources, args.own_dir, args.dependency_dir)
+    return attribute_files(for_dpkg, f"Eine in {name} gelinkte Bibliothek")
+
+
+def foreign_dll_failures(args):
+    """A Windows program that imports a DLL not part of Windows ships a component
+    the list cannot see."""
+    failures = []
+    for argument in args.windows_binary:
+        name, binary = program(argument)
+        for dll in windows.foreign_dlls(binary):
+            failures.append(f"{name} lädt {dll}, das nicht zu Windows gehört und nicht in der Liste steht")
+    return failures
+
+
 def build_report(args):
     records = {}
 
@@ -460,7 +523,18 @@ def build_report(args):
         libraries = linked_libraries(binary)
         for package in attribute_files(libraries, f"Eine von {name} geladene Bibliothek"):
             debian.append((package, "runtime"))
-    for package in attribute_files([Path(h) for h in args.build_header], "Ein eingebundener Header"):
+    for argument in args.link_map:
+        name, link_map = program(argument)
+        for package in statically_linked_packages(args, link_map, name):
+            debian.append((package, "runtime"))
+    for failure in foreign_dll_failures(args):
+        raise GeneratorError(failure)
+    for argument in args.source_library:
+        merge(source_tree_record(tree_argument(argument)[1], "runtime"))
+    for argument in args.source_header:
+        merge(source_tree_record(tree_argument(argument)[1], "build"))
+    headers = [windows.installed_original(h, args.dependency_dir) for h in args.build_header]
+    for package in attribute_files(headers, "Ein eingebundener Header"):
         debian.append((package, "build"))
     versions = package_versions({package for package, _ in debian})
     for package, category in debian:
@@ -476,10 +550,11 @@ def build_report(args):
         else datetime.datetime.now(datetime.timezone.utc)
     )
     generated = now.strftime("%Y-%m-%dT%H:%M:%S.") + f"{now.microsecond // 1000:03d}Z"
-    method = method_text(args.binary, args.build_header, args.npm_package)
+    method = method_text(args.binary, args.build_header, args.npm_package, args.link_map,
+                         bool(args.source_library or args.source_header))
     unresolved = [p["name"] for p in packages if p["status"] == UNRESOLVED]
     summary = {
-        "target": target_platform(),
+        "target": target_platform(args.target),
         "method": method,
         "runtimeCount": sum("runtime" in p["categories"] for p in packages),
         "buildCount": sum("build" in p["categories"] for p in packages),
@@ -535,8 +610,14 @@ def license_text(report):
     return "\n".join(lines) + "\n"
 
 
-def asset_source(output_dir):
-    """A C++ source holding the two JSON files (by .incbin: the texts are large)."""
+def asset_source(output_dir, target="linux"):
+    """A C++ source holding the two JSON files (by .incbin: the texts are large).
+    PE objects (Windows) know no section stack: the data goes into .rdata and the
+    assembler is sent back to .text, as the compiler expects after top-level asm."""
+    if target == "windows":
+        enter, leave = '.section .rdata,\\"dr\\"', ".text"
+    else:
+        enter, leave = ".pushsection .rodata", ".popsection"
     entries = [("/" + REPORT_NAME, output_dir / REPORT_NAME), ("/" + SUMMARY_NAME, output_dir / SUMMARY_NAME)]
     digest = hashlib.sha256()
     for _, path in entries:
@@ -553,8 +634,8 @@ def asset_source(output_dir):
     for i, (_, path) in enumerate(entries):
         quoted = str(path.resolve()).replace("\\", "\\\\").replace('"', '\\"')
         parts.append(
-            f'__asm__(".pushsection .rodata\\n.balign 16\\ntaktwerkLicenseAsset{i}:\\n'
-            f'.incbin \\"{quoted}\\"\\ntaktwerkLicenseAsset{i}End:\\n.popsection\\n");'
+            f'__asm__("{enter}\\n.balign 16\\ntaktwerkLicenseAsset{i}:\\n'
+            f'.incbin \\"{quoted}\\"\\ntaktwerkLicenseAsset{i}End:\\n{leave}\\n");'
         )
         parts.append(f'extern "C" const char taktwerkLicenseAsset{i}[] __asm__("taktwerkLicenseAsset{i}");')
         parts.append(f'extern "C" const char taktwerkLicenseAsset{i}End[] __asm__("taktwerkLicenseAsset{i}End");')
@@ -595,8 +676,27 @@ def check(args):
                 failures.append(f"{name} lädt {library}, das keinem Debian-Paket gehört")
             elif "runtime" not in listed.get(("debian", package), {}).get("categories", []):
                 failures.append(f"{name} lädt {library} aus {package}, das als Laufzeit-Komponente fehlt")
+    for argument in args.link_map:
+        name, link_map = program(argument)
+        inputs = windows.linked_inputs(link_map)
+        sources = [tree_argument(a) for a in args.source_library]
+        for_dpkg, _ = windows.split_inputs(inputs, sources, args.own_dir, args.dependency_dir)
+        owners = owning_packages(for_dpkg)
+        for library in for_dpkg:
+            package = owners.get(str(library))
+            if package is None:
+                failures.append(f"{name} enthält {library}, das keinem Debian-Paket gehört")
+            elif "runtime" not in listed.get(("debian", package), {}).get("categories", []):
+                failures.append(f"{name} enthält {library} aus {package}, das als Laufzeit-Komponente fehlt")
+    failures += foreign_dll_failures(args)
+    for option, category in ((args.source_library, "runtime"), (args.source_header, "build")):
+        for argument in option:
+            file, tree = tree_argument(argument)
+            expected = windows.source_tree_record(tree, category)["name"]
+            if category not in listed.get(("debian-source", expected), {}).get("categories", []):
+                failures.append(f"{file} aus dem Quellpaket {expected} fehlt als {category}-Komponente")
     for header in args.build_header:
-        package = owning_package(header)
+        package = owning_package(windows.installed_original(header, args.dependency_dir))
         if "build" not in listed.get(("debian", package), {}).get("categories", []):
             failures.append(f"der eingebundene Header {header} ({package}) fehlt als Build-Komponente")
     for name in args.npm_package:
@@ -629,6 +729,17 @@ def main(argv=None):
     parser.add_argument("--output-dir", help="where the three licence files go")
     parser.add_argument("--asset-source", help="also write the C++ source embedding the JSON files here")
     parser.add_argument("--check", metavar="REPORT", help="check an existing report instead of writing one")
+    parser.add_argument("--target", choices=["linux", "windows"], default="linux")
+    parser.add_argument("--link-map", action="append", default=[],
+                        help="[NAME=]MAP: a Windows program's link map; its static libraries count")
+    parser.add_argument("--windows-binary", action="append", default=[],
+                        help="[NAME=]EXE: a Windows program that may import Windows system DLLs only")
+    parser.add_argument("--source-library", action="append", default=[],
+                        help="ARCHIVE=TREE: a linked library built from an unpacked Debian source package")
+    parser.add_argument("--source-header", action="append", default=[],
+                        help="HEADER=TREE: a header-only library from an unpacked Debian source package")
+    parser.add_argument("--own-dir", help="the project's build folder: its libraries are no components")
+    parser.add_argument("--dependency-dir", help="where dependencies built from source are installed")
     args = parser.parse_args(argv)
     try:
         if args.check:
@@ -649,9 +760,9 @@ def main(argv=None):
         write_file(output_dir / SUMMARY_NAME, json.dumps(summary, ensure_ascii=False, indent=2) + "\n")
         write_file(output_dir / TEXT_NAME, license_text(report))
         if args.asset_source:
-            write_file(args.asset_source, asset_source(output_dir))
+            write_file(args.asset_source, asset_source(output_dir, args.target))
         return 0
-    except GeneratorError as error:
+    except (GeneratorError, windows.ComponentError) as error:
         print(f"Lizenzliste kann nicht erzeugt werden: {error}", file=sys.stderr)
         return 1
 

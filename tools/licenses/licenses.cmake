@@ -47,14 +47,27 @@ endif()
 add_executable(taktwerkLinkProbe EXCLUDE_FROM_ALL)
 target_link_libraries(taktwerkLinkProbe PRIVATE taktwerkProgram)
 
+# The programs whose components count. Linux: the libraries they load (ldd).
+# Windows: everything is linked statically; the linker's map names the libraries
+# (windowsLicenseArgs.cmake), and taktwerk-calc and the desktop module do not exist.
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/windowsLicenseArgs.cmake)
+  taktwerk_windows_license_args(programArgs taktwerkLinkProbe taktwerk.exe)
+  taktwerk_windows_license_args(checkProgramArgs taktwerk taktwerk.exe)
+  set(programTargets taktwerkLinkProbe)
+else()
+  set(programArgs --binary taktwerk=$<TARGET_FILE:taktwerkLinkProbe> --binary $<TARGET_FILE:taktwerk-calc>
+    ${desktopBinaryArgs})
+  set(checkProgramArgs --binary $<TARGET_FILE:taktwerk> --binary $<TARGET_FILE:taktwerk-calc> ${desktopBinaryArgs})
+  set(programTargets taktwerkLinkProbe taktwerk-calc ${desktopTargets})
+endif()
+
 add_custom_command(
   OUTPUT ${TAKTWERK_LICENSE_REPORT} ${TAKTWERK_LICENSE_SUMMARY} ${TAKTWERK_LICENSE_TEXT} ${TAKTWERK_LICENSE_ASSET_CPP}
-  COMMAND ${TAKTWERK_PYTHON3} ${TAKTWERK_LICENSE_TOOL}
-          --binary taktwerk=$<TARGET_FILE:taktwerkLinkProbe> --binary $<TARGET_FILE:taktwerk-calc>
-          ${desktopBinaryArgs} ${componentArgs}
+  COMMAND ${TAKTWERK_PYTHON3} ${TAKTWERK_LICENSE_TOOL} ${programArgs} ${componentArgs}
           --node-modules ${PROJECT_SOURCE_DIR}/node_modules --package-json ${PROJECT_SOURCE_DIR}/package.json
           --output-dir ${CMAKE_BINARY_DIR} --asset-source ${TAKTWERK_LICENSE_ASSET_CPP}
-  DEPENDS taktwerkLinkProbe taktwerk-calc ${desktopTargets} ${TAKTWERK_LICENSE_TOOL} ${PROJECT_SOURCE_DIR}/package.json ${ASSET_FILES}
+  DEPENDS ${programTargets} ${TAKTWERK_LICENSE_TOOL} ${CMAKE_CURRENT_LIST_DIR}/windowsComponents.py ${PROJECT_SOURCE_DIR}/package.json ${ASSET_FILES}
   COMMENT "Generating the third-party licence list"
   VERBATIM)
 target_sources(taktwerk PRIVATE ${TAKTWERK_LICENSE_ASSET_CPP})
@@ -62,5 +75,4 @@ target_include_directories(taktwerk PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
 # For the test that compares the list with the finished programs (tests/packaging).
 set_property(GLOBAL PROPERTY TAKTWERK_LICENSE_CHECK_COMMAND
-  ${TAKTWERK_PYTHON3} ${TAKTWERK_LICENSE_TOOL} --check ${TAKTWERK_LICENSE_REPORT}
-  --binary $<TARGET_FILE:taktwerk> --binary $<TARGET_FILE:taktwerk-calc> ${desktopBinaryArgs} ${componentArgs})
+  ${TAKTWERK_PYTHON3} ${TAKTWERK_LICENSE_TOOL} --check ${TAKTWERK_LICENSE_REPORT} ${checkProgramArgs} ${componentArgs})
