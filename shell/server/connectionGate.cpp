@@ -132,7 +132,8 @@ void ConnectionGate::pushOutLongestWaiting() {
 void ConnectionGate::refuse(Waiting& waiting, int status, Clock::time_point now) {
     std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + reasonPhrase(status) +
                          "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-    // The answer is tiny: what the socket does not take at once is not waited for.
+    // The answer is tiny: what the non-blocking socket does not take at once is not
+    // waited for.
     platform::sendSome(waiting.connection.socket(), answer.data(), answer.size());
     platform::stopSending(waiting.connection.socket());
     waiting.connection.take(waiting.connection.unread().size());
