@@ -5,7 +5,7 @@
 // own, whose user folder holds the program's data folder (%LOCALAPPDATA%\Taktwerk).
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -91,7 +91,8 @@ before(async () => {
 after(async () => {
     await browser?.close();
     if (prefix) {
-        execFileSync('wineserver', ['-k'], { env: { ...process.env, WINEPREFIX: prefix }, stdio: 'ignore' });
+        // Ends what still runs in the prefix (nothing, when the program stopped).
+        spawnSync('/usr/lib/wine/wineserver', ['-k'], { env: { ...process.env, WINEPREFIX: prefix }, stdio: 'ignore' });
         rmSync(prefix, { recursive: true, force: true });
     }
 });
