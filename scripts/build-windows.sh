@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows core libraries and their unit tests with MinGW-w64
-# into build-win/ (override with TAKTWERK_WIN_BUILD). Installs the compilers and
-# Wine from Debian, builds the dependencies for Windows from Debian's own sources
-# (GoogleTest from /usr/src/googletest, SQLite from the source package of the
-# version the Linux build links, nlohmann-json's headers) and then the project.
-# Run scripts/test-windows.sh afterwards to run the tests under Wine.
+# Cross-builds Taktwerk for Windows with MinGW-w64 into build-win/ (override with
+# TAKTWERK_WIN_BUILD): taktwerk.exe (browser mode; no desktop window), taktwerk-calc.exe
+# and the unit tests. Installs the compilers and Wine from Debian, builds the
+# dependencies for Windows from Debian's own sources (GoogleTest from
+# /usr/src/googletest, SQLite and cpp-httplib from the source packages of the
+# versions the Linux build uses, nlohmann-json's headers) and then the project.
+# Extra arguments go to CMake; -DTAKTWERK_CORE_ONLY=ON builds only the layers below
+# the app. Run scripts/test-windows.sh afterwards to run the tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
@@ -22,7 +24,7 @@ as_root() {
 # Compilers, Wine and the source packages' tools.
 install_packages() {
     local wanted=(g++-mingw-w64-x86-64-posix wine64 dpkg-dev cmake ccache tcl
-                  nlohmann-json3-dev googletest libsqlite3-dev)
+                  nlohmann-json3-dev googletest libsqlite3-dev libcpp-httplib-dev)
     local missing=()
     for package in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
@@ -102,6 +104,21 @@ install_sqlite() {
     cp "$tree/amalgamation/sqlite3.h" "$tree/amalgamation/sqlite3ext.h" "$PREFIX/include/"
 }
 
+# cpp-httplib of the version the Linux build links, as its single header from
+# Debian's source package with Debian's patches applied. (Debian's binary package
+# holds the header split from a compiled library built for Linux.)
+install_httplib() {
+    if [ -f "$PREFIX/include/httplib.h" ]; then return; fi
+    local version
+    version="$(dpkg-query -W -f='${Version}' libcpp-httplib-dev)"
+    rm -rf "$DEPS/httplib-src"
+    mkdir -p "$DEPS/httplib-src" "$PREFIX/include"
+    (cd "$DEPS/httplib-src" && apt-get source --only-source "cpp-httplib=$version")
+    local tree
+    tree="$(find "$DEPS/httplib-src" -mindepth 1 -maxdepth 1 -type d -name 'cpp-httplib-*' | head -n 1)"
+    cp "$tree/httplib.h" "$PREFIX/include/httplib.h"
+}
+
 # The build lists the tests of each test program by running it under Wine, so the
 # Wine prefix is made first (that takes a while once).
 prepare_wine() {
@@ -114,7 +131,7 @@ configure_and_build() {
     "${NICE[@]}" cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
         -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
-        -DTAKTWERK_CORE_ONLY=ON -DTAKTWERK_DESKTOP=OFF -DTAKTWERK_BENCH=OFF -DTAKTWERK_TESTS=ON "$@"
+        -DTAKTWERK_CORE_ONLY=OFF -DTAKTWERK_DESKTOP=OFF -DTAKTWERK_BENCH=OFF -DTAKTWERK_TESTS=ON "$@"
     "${NICE[@]}" cmake --build "$BUILD" -j "$JOBS"
 }
 
@@ -124,5 +141,6 @@ mkdir -p "$DEPS"
 install_json
 install_googletest
 install_sqlite
+install_httplib
 prepare_wine
 configure_and_build "$@"

@@ -1,12 +1,13 @@
 // Entry of taktwerk: reads the command line, opens the local store and runs the
 // desktop window (loaded from its module) or browser mode around the one
-// application core.
+// application core. A build without the desktop window (Windows) starts browser
+// mode the way its platform does (server/platform/browserStart.h).
 #include "app/application.h"
 #include "app/clock.h"
 #include "assetTable.h"
 #include "common/commandLine.h"
 #include "security/localStore.h"
-#include "server/httpServer.h"
+#include "server/platform/browserStart.h"
 
 #ifdef TAKTWERK_DESKTOP
 #include "common/desktopModule.h"
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     Application application(clock, store.get(), storeError);
     application.setResourceSource(embeddedResource);
     if (commandLine.mode == ShellMode::Serve) {
-        return runHttpServer(application, commandLine.port);
+        return platform::serveBrowserMode(application, commandLine.port);
     }
 #ifdef TAKTWERK_DESKTOP
     auto runDesktop = loadDesktopModule();
@@ -51,8 +52,10 @@ int main(int argc, char** argv) {
     }
     return runDesktop.value()(application, commandLine.mode == ShellMode::SmokeTest);
 #else
-    std::fputs("error while running taktwerk: ohne Desktop-Fenster gebaut; bitte --serve verwenden\n",
-               stderr);
-    return 1;
+    if (commandLine.mode == ShellMode::SmokeTest) {
+        std::fputs(platform::NO_WINDOW_ERROR, stderr);
+        return 1;
+    }
+    return platform::startWithoutWindow(application);
 #endif
 }

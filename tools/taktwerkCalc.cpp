@@ -26,6 +26,7 @@
 #include "calculations/schoolYearMonths.h"
 #include "calculations/timeOfDay.h"
 #include "calculations/vacationCalendarLookup.h"
+#include "platform/binaryOutput.h"
 #include "schoolCalendar/icalParser.h"
 #include "state/normalizeState.h"
 #include "state/uuid.h"
@@ -42,11 +43,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace taktwerk {
 namespace {
@@ -446,9 +442,7 @@ int run(int argc, char** argv) {
                 Arguments arguments(argc, argv, command.flags);
                 if (command.runText != nullptr) {
                     // CSV lines end in CR LF themselves: no newline conversion on the way out.
-#ifdef _WIN32
-                    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+                    platform::useBinaryStandardOutput();
                     std::cout << command.runText(arguments) << std::flush;
                     return 0;
                 }

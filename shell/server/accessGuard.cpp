@@ -1,9 +1,10 @@
 #include "server/accessGuard.h"
 
+#include "state/platform/systemRandom.h"
+
 #include <array>
 #include <cstdint>
 #include <stdexcept>
-#include <sys/random.h>
 
 namespace taktwerk {
 
@@ -25,13 +26,8 @@ bool equalSecrets(std::string_view a, std::string_view b) {
 
 std::string randomToken() {
     std::array<std::uint8_t, 32> bytes{};
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (got < 0) {
-            throw std::runtime_error("Zufallsquelle nicht verfügbar");
-        }
-        filled += static_cast<std::size_t>(got);
+    if (!platform::fillSystemRandom(bytes.data(), bytes.size())) {
+        throw std::runtime_error("Zufallsquelle nicht verfügbar");
     }
     static constexpr char HEX[] = "0123456789abcdef";
     std::string token;

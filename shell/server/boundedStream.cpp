@@ -1,11 +1,8 @@
 #include "server/boundedStream.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <cerrno>
 #include <cstring>
-#include <poll.h>
-#include <sys/socket.h>
+#include <vector>
 
 namespace taktwerk {
 
@@ -18,44 +15,29 @@ constexpr std::size_t SEND_PIECE = 64 * 1024;
 // How long a client may take to take in a piece of the answer.
 constexpr std::chrono::seconds SEND_TIMEOUT{10};
 
-void addressOf(const sockaddr_storage& address, std::string& ip, int& port) {
-    char text[INET6_ADDRSTRLEN] = {};
-    if (address.ss_family == AF_INET) {
-        const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
-        inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
-        port = ntohs(v4.sin_port);
-    } else if (address.ss_family == AF_INET6) {
-        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
-        inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
-        port = ntohs(v6.sin6_port);
-    }
-    ip = text;
-}
-
 } // namespace
 
 BoundedStream::BoundedStream(Connection& connection, std::size_t readBudget, Clock::time_point readDeadline)
     : m_connection(connection), m_budget(readBudget), m_readDeadline(readDeadline) {}
 
-bool BoundedStream::waitUntil(short events, Clock::time_point deadline) const {
+bool BoundedStream::waitUntil(bool forWriting, Clock::time_point deadline) const {
+    std::vector<platform::SocketWatch> watched{{m_connection.socket(), forWriting}};
     for (;;) {
         auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) {
             return false;
         }
-        pollfd watched{m_connection.socket(), events, 0};
-        int ready = poll(&watched, 1, static_cast<int>(left));
-        if (ready > 0) {
-            return true;
-        }
-        if (ready < 0 && errno != EINTR) {
+        if (!platform::waitForSockets(watched, static_cast<int>(left))) {
             return false;
+        }
+        if (watched.front().ready) {
+            return true;
         }
     }
 }
 
 bool BoundedStream::is_readable() const {
-    return !m_connection.unread().empty() || waitUntil(POLLIN, m_readDeadline);
+    return !m_connection.unread().empty() || waitUntil(false, m_readDeadline);
 }
 
 bool BoundedStream::is_writable() const {
@@ -69,23 +51,23 @@ ssize_t BoundedStream::read(char* ptr, size_t size) {
     }
     size = std::min(size, m_budget - m_delivered);
     while (m_connection.unread().empty()) {
-        if (!waitUntil(POLLIN, m_readDeadline)) {
+        if (!waitUntil(false, m_readDeadline)) {
             m_readFailed = true;
             return -1;
         }
         char buffer[64 * 1024];
-        ssize_t got = recv(m_connection.socket(), buffer, sizeof buffer, 0);
-        if (got == 0) {
+        platform::TransferResult got = platform::receiveSome(m_connection.socket(), buffer, sizeof buffer);
+        if (got.outcome == platform::Transfer::Closed) {
             return 0; // the client closed its side
         }
-        if (got < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
-                continue;
-            }
+        if (got.outcome == platform::Transfer::Again) {
+            continue;
+        }
+        if (got.outcome == platform::Transfer::Failed) {
             m_readFailed = true;
             return -1;
         }
-        m_connection.append(buffer, static_cast<std::size_t>(got));
+        m_connection.append(buffer, got.count);
     }
     std::string_view unread = m_connection.unread();
     std::size_t count = std::min(size, unread.size());
@@ -119,13 +101,13 @@ bool BoundedStream::sendCollected() {
     std::size_t sent = 0;
     auto deadline = Clock::now() + SEND_TIMEOUT;
     while (sent < m_collected.size()) {
-        ssize_t written =
-            send(m_connection.socket(), m_collected.data() + sent, m_collected.size() - sent, MSG_NOSIGNAL);
-        if (written >= 0) {
-            sent += static_cast<std::size_t>(written);
+        platform::TransferResult written =
+            platform::sendSome(m_connection.socket(), m_collected.data() + sent, m_collected.size() - sent);
+        if (written.outcome == platform::Transfer::Moved) {
+            sent += written.count;
             continue;
         }
-        if ((errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) || !waitUntil(POLLOUT, deadline)) {
+        if (written.outcome != platform::Transfer::Again || !waitUntil(true, deadline)) {
             m_writeFailed = true;
             m_collected.clear();
             return false;
@@ -140,23 +122,15 @@ bool BoundedStream::finish() {
 }
 
 void BoundedStream::get_remote_ip_and_port(std::string& ip, int& port) const {
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    if (getpeername(m_connection.socket(), reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        addressOf(address, ip, port);
-    }
+    platform::socketAddress(m_connection.socket(), platform::SocketEnd::Peer, ip, port);
 }
 
 void BoundedStream::get_local_ip_and_port(std::string& ip, int& port) const {
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    if (getsockname(m_connection.socket(), reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        addressOf(address, ip, port);
-    }
+    platform::socketAddress(m_connection.socket(), platform::SocketEnd::Local, ip, port);
 }
 
 socket_t BoundedStream::socket() const {
-    return m_connection.socket();
+    return static_cast<socket_t>(m_connection.socket());
 }
 
 } // namespace taktwerk

@@ -35,7 +35,8 @@ class BoundedStream final : public httplib::Stream {
     bool failed() const { return m_readFailed || m_writeFailed; }
 
   private:
-    bool waitUntil(short events, std::chrono::steady_clock::time_point deadline) const;
+    // Until the socket is readable (or writable) or the deadline has passed.
+    bool waitUntil(bool forWriting, std::chrono::steady_clock::time_point deadline) const;
     bool sendCollected();
 
     Connection& m_connection;

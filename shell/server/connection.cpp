@@ -1,26 +1,25 @@
 #include "server/connection.h"
 
-#include <unistd.h>
 #include <utility>
 
 namespace taktwerk {
 
 Connection::~Connection() {
-    if (m_socket >= 0) {
-        ::close(m_socket);
+    if (m_socket != platform::NO_SOCKET) {
+        platform::closeSocket(m_socket);
     }
 }
 
 Connection::Connection(Connection&& other) noexcept
-    : m_socket(std::exchange(other.m_socket, -1)), m_received(std::move(other.m_received)),
+    : m_socket(std::exchange(other.m_socket, platform::NO_SOCKET)), m_received(std::move(other.m_received)),
       m_taken(std::exchange(other.m_taken, 0)) {}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
-        if (m_socket >= 0) {
-            ::close(m_socket);
+        if (m_socket != platform::NO_SOCKET) {
+            platform::closeSocket(m_socket);
         }
-        m_socket = std::exchange(other.m_socket, -1);
+        m_socket = std::exchange(other.m_socket, platform::NO_SOCKET);
         m_received = std::move(other.m_received);
         m_taken = std::exchange(other.m_taken, 0);
     }

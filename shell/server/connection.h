@@ -2,6 +2,8 @@
 // object) and the bytes received but not yet read by whoever serves the request.
 #pragma once
 
+#include "server/platform/socketCalls.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -10,14 +12,14 @@ namespace taktwerk {
 
 class Connection {
   public:
-    explicit Connection(int socket) : m_socket(socket) {}
+    explicit Connection(platform::NativeSocket socket) : m_socket(socket) {}
     ~Connection();
     Connection(Connection&& other) noexcept;
     Connection& operator=(Connection&& other) noexcept;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    int socket() const { return m_socket; }
+    platform::NativeSocket socket() const { return m_socket; }
 
     // Received bytes not yet taken.
     std::string_view unread() const { return std::string_view(m_received).substr(m_taken); }
@@ -25,7 +27,7 @@ class Connection {
     void append(const char* data, std::size_t count) { m_received.append(data, count); }
 
   private:
-    int m_socket;
+    platform::NativeSocket m_socket;
     std::string m_received;
     std::size_t m_taken = 0;
 };

@@ -1,14 +1,7 @@
 #include "server/connectionGate.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace taktwerk {
 
@@ -56,37 +49,19 @@ int statusFor(HeadProblem problem) {
     return 400;
 }
 
-void configureAccepted(int socket) {
-    int flags = fcntl(socket, F_GETFL, 0);
-    fcntl(socket, F_SETFL, flags | O_NONBLOCK);
-    // Answers go out at once; without this a reply written in two parts waits for
-    // the client's delayed acknowledgement (about 40 ms) on a kept-alive connection.
-    int yes = 1;
-    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-}
-
 } // namespace
 
 ConnectionGate::ConnectionGate(Screen screen, Admit admit)
     : m_screen(std::move(screen)), m_admit(std::move(admit)) {
-    if (pipe(m_wakePipe) == 0) {
-        fcntl(m_wakePipe[0], F_SETFL, O_NONBLOCK);
-        fcntl(m_wakePipe[1], F_SETFL, O_NONBLOCK);
-    }
     m_thread = std::thread([this] { run(); });
 }
 
 ConnectionGate::~ConnectionGate() {
     stop();
-    for (int end : m_wakePipe) {
-        if (end >= 0) {
-            ::close(end);
-        }
-    }
 }
 
-void ConnectionGate::adopt(int socket) {
-    configureAccepted(socket);
+void ConnectionGate::adopt(platform::NativeSocket socket) {
+    platform::configureAccepted(socket);
     post(Connection(socket), Phase::AwaitingHead);
 }
 
@@ -95,7 +70,7 @@ void ConnectionGate::resume(Connection connection) {
 }
 
 void ConnectionGate::closeSoftly(Connection connection) {
-    shutdown(connection.socket(), SHUT_WR);
+    platform::stopSending(connection.socket());
     post(std::move(connection), Phase::Closing);
 }
 
@@ -107,12 +82,7 @@ void ConnectionGate::post(Connection connection, Phase phase) {
         }
         m_inbox.emplace_back(std::move(connection), phase);
     }
-    wake();
-}
-
-void ConnectionGate::wake() {
-    char byte = 1;
-    [[maybe_unused]] ssize_t written = write(m_wakePipe[1], &byte, 1);
+    m_wake.raise();
 }
 
 void ConnectionGate::stop() {
@@ -123,7 +93,7 @@ void ConnectionGate::stop() {
         }
         m_stopping = true;
     }
-    wake();
+    m_wake.raise();
     if (m_thread.joinable()) {
         m_thread.join();
     }
@@ -162,10 +132,10 @@ void ConnectionGate::pushOutLongestWaiting() {
 void ConnectionGate::refuse(Waiting& waiting, int status, Clock::time_point now) {
     std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + reasonPhrase(status) +
                          "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-    // The answer is tiny: what the socket does not take at once is not waited for.
-    [[maybe_unused]] ssize_t sent =
-        send(waiting.connection.socket(), answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-    shutdown(waiting.connection.socket(), SHUT_WR);
+    // The answer is tiny: what the non-blocking socket does not take at once is not
+    // waited for.
+    platform::sendSome(waiting.connection.socket(), answer.data(), answer.size());
+    platform::stopSending(waiting.connection.socket());
     waiting.connection.take(waiting.connection.unread().size());
     waiting.phase = Phase::Closing;
     waiting.deadline = now + CLOSING_TIME;
@@ -190,14 +160,14 @@ bool ConnectionGate::examineHead(Waiting& waiting, Clock::time_point now) {
 
 bool ConnectionGate::receive(Waiting& waiting, Clock::time_point now) {
     char buffer[16 * 1024];
-    ssize_t got = recv(waiting.connection.socket(), buffer, sizeof buffer, 0);
-    if (got < 0) {
-        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    platform::TransferResult got = platform::receiveSome(waiting.connection.socket(), buffer, sizeof buffer);
+    if (got.outcome == platform::Transfer::Again) {
+        return true;
     }
-    if (got == 0) {
-        return false; // the client closed its side
+    if (got.outcome != platform::Transfer::Moved) {
+        return false; // the client closed its side, or the connection broke
     }
-    auto count = static_cast<std::size_t>(got);
+    std::size_t count = got.count;
     if (waiting.phase == Phase::Closing) {
         waiting.dropped += count;
         return waiting.dropped < CLOSING_BYTES;
@@ -212,7 +182,7 @@ bool ConnectionGate::receive(Waiting& waiting, Clock::time_point now) {
 }
 
 void ConnectionGate::run() {
-    std::vector<pollfd> watched;
+    std::vector<platform::SocketWatch> watched;
     for (;;) {
         {
             std::lock_guard lock(m_inboxMutex);
@@ -233,10 +203,10 @@ void ConnectionGate::run() {
             }
         }
 
-        watched.assign(1, pollfd{m_wakePipe[0], POLLIN, 0});
+        watched.assign(1, platform::SocketWatch{m_wake.watched()});
         auto nextDeadline = Clock::time_point::max();
         for (const Waiting& waiting : m_waiting) {
-            watched.push_back(pollfd{waiting.connection.socket(), POLLIN, 0});
+            watched.push_back(platform::SocketWatch{waiting.connection.socket()});
             nextDeadline = std::min(nextDeadline, waiting.deadline);
         }
         int timeout = -1;
@@ -244,18 +214,16 @@ void ConnectionGate::run() {
             auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextDeadline - now);
             timeout = static_cast<int>(std::max<long long>(0, wait.count()));
         }
-        if (poll(watched.data(), watched.size(), timeout) < 0 && errno != EINTR) {
+        if (!platform::waitForSockets(watched, timeout)) {
             break;
         }
-        if (watched[0].revents != 0) {
-            char drained[64];
-            while (read(m_wakePipe[0], drained, sizeof drained) > 0) {
-            }
+        if (watched[0].ready) {
+            m_wake.drain();
         }
         now = Clock::now();
         auto waiting = m_waiting.begin();
         for (std::size_t index = 1; index < watched.size(); ++index) {
-            if (watched[index].revents != 0 && !receive(*waiting, now)) {
+            if (watched[index].ready && !receive(*waiting, now)) {
                 waiting = m_waiting.erase(waiting);
             } else {
                 ++waiting;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "server/connection.h"
+#include "server/platform/wakeSignal.h"
 #include "server/requestHead.h"
 
 #include <chrono>
@@ -48,7 +49,7 @@ class ConnectionGate {
     ConnectionGate& operator=(const ConnectionGate&) = delete;
 
     // A connection just accepted. From any thread.
-    void adopt(int socket);
+    void adopt(platform::NativeSocket socket);
     // A connection whose request was served and that stays open for the next one.
     void resume(Connection connection);
     // A connection to close after an answer that ended it (an error): what the
@@ -75,11 +76,10 @@ class ConnectionGate {
     bool examineHead(Waiting& waiting, std::chrono::steady_clock::time_point now);
     void refuse(Waiting& waiting, int status, std::chrono::steady_clock::time_point now);
     void post(Connection connection, Phase phase);
-    void wake();
 
     Screen m_screen;
     Admit m_admit;
-    int m_wakePipe[2] = {-1, -1};
+    platform::WakeSignal m_wake;
     std::mutex m_inboxMutex;
     std::vector<std::pair<Connection, Phase>> m_inbox;
     bool m_stopping = false;

@@ -3,16 +3,15 @@
 #include "common/requestDispatch.h"
 #include "server/accessGuard.h"
 #include "server/loopbackServer.h"
+#include "server/platform/socketCalls.h"
+#include "server/platform/stopSignals.h"
 #include "server/timerThread.h"
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <httplib.h>
 #include <thread>
-#include <unistd.h>
 
 namespace taktwerk {
 
@@ -42,30 +41,10 @@ void writeResponse(const ShellResponse& shellResponse, httplib::Response& respon
     response.set_content(shellResponse.body, shellResponse.contentType);
 }
 
-// SIGINT and SIGTERM may reach any thread, including threads that libraries start
-// before main(); the handler only writes to a pipe, and one thread reading that pipe
-// stops the server in an orderly way (pending save written).
-int stopPipe[2] = {-1, -1};
-
-extern "C" void onStopSignal(int) {
-    char byte = 1;
-    [[maybe_unused]] ssize_t written = write(stopPipe[1], &byte, 1);
-}
-
-bool installStopSignals() {
-    if (pipe(stopPipe) != 0) {
-        return false;
-    }
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
-}
-
 } // namespace
 
-int runHttpServer(Application& application, int port) {
-    if (!installStopSignals()) {
+int runHttpServer(Application& application, int port, const ServeHooks& hooks) {
+    if (!platform::installStopSignals()) {
         std::fputs("error while running taktwerk: Signale können nicht eingerichtet werden\n", stderr);
         return 1;
     }
@@ -90,12 +69,8 @@ int runHttpServer(Application& application, int port) {
     server.set_keep_alive_timeout(REQUEST_HEAD_TIMEOUT.count());
     server.set_keep_alive_max_count(1000);
     server.set_tcp_nodelay(true);
-    // The library's default also sets SO_REUSEPORT, which would let a second process
-    // listen on the same port and receive part of the requests. Only SO_REUSEADDR.
-    server.set_socket_options([](socket_t socket) {
-        int yes = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
+    server.set_socket_options(
+        [](socket_t socket) { platform::configureListening(static_cast<platform::NativeSocket>(socket)); });
     // An error ends the connection (a body the error left unread must not be taken
     // for the next request); the client is told so.
     server.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
@@ -175,9 +150,7 @@ int runHttpServer(Application& application, int port) {
     // the loop has taken it or has ended by itself.
     std::atomic<bool> listenEnded{false};
     std::thread signalWaiter([&] {
-        char byte = 0;
-        while (read(stopPipe[0], &byte, 1) < 0 && errno == EINTR) {
-        }
+        platform::waitForStopRequest();
         application.closePolls();
         while (!listenEnded.load()) {
             if (server.is_running()) {
@@ -188,19 +161,27 @@ int runHttpServer(Application& application, int port) {
         }
     });
 
-    std::printf("Taktwerk läuft: http://127.0.0.1:%d/?token=%s\n", boundPort, guard.token().c_str());
+    std::string startAddress = "http://127.0.0.1:" + std::to_string(boundPort) + "/?token=" + guard.token();
+    std::printf("Taktwerk läuft: %s\n", startAddress.c_str());
     std::fflush(stdout);
+    if (hooks.started) {
+        hooks.started(startAddress);
+    }
     bool listened = server.listen_after_bind();
     listenEnded = true;
     server.closeConnections();
 
     // Wake the signal thread if the server ended for another reason.
-    onStopSignal(0);
+    platform::requestStop();
     signalWaiter.join();
     application.setWakeHandler(nullptr);
     application.setQuitHandler(nullptr);
     timers.stop();
     application.shutdown();
+    if (hooks.stopped) {
+        hooks.stopped();
+    }
+    platform::stopCompleted();
     if (!listened) {
         std::fprintf(stderr, "error while running taktwerk: der Server wurde unerwartet beendet\n");
         return 1;

@@ -2,9 +2,9 @@
 
 #include "common/requestDispatch.h"
 #include "server/boundedStream.h"
+#include "server/platform/socketCalls.h"
 
 #include <memory>
-#include <sys/socket.h>
 
 namespace taktwerk {
 
@@ -74,13 +74,12 @@ LoopbackServer::~LoopbackServer() {
 }
 
 bool LoopbackServer::process_and_close_socket(socket_t sock) {
-    m_gate.adopt(sock);
+    m_gate.adopt(static_cast<platform::NativeSocket>(sock));
     return true;
 }
 
 void LoopbackServer::widenAcceptQueue() {
-    // listen() on a listening socket only changes the length of its queue.
-    ::listen(svr_sock_, SOMAXCONN);
+    platform::widenAcceptQueue(static_cast<platform::NativeSocket>(svr_sock_.load()));
 }
 
 void LoopbackServer::closeConnections() {

@@ -1,5 +1,7 @@
 #include "app/clock.h"
 
+#include "calculations/platform/localTime.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -22,7 +24,7 @@ std::string isoTimestamp(std::chrono::system_clock::time_point time) {
 std::string localIsoDate(std::chrono::system_clock::time_point time) {
     std::time_t seconds = std::chrono::system_clock::to_time_t(time);
     std::tm local{};
-    localtime_r(&seconds, &local);
+    platform::toLocalTime(seconds, local);
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     return text;
@@ -31,7 +33,7 @@ std::string localIsoDate(std::chrono::system_clock::time_point time) {
 std::string localClockTime(std::chrono::system_clock::time_point time) {
     std::time_t seconds = std::chrono::system_clock::to_time_t(time);
     std::tm local{};
-    localtime_r(&seconds, &local);
+    platform::toLocalTime(seconds, local);
     char text[8];
     std::snprintf(text, sizeof text, "%02d:%02d", local.tm_hour, local.tm_min);
     return text;

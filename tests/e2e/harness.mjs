@@ -7,7 +7,6 @@ import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 
 const binary = process.env.TAKTWERK_BINARY;
-if (!binary) throw new Error('TAKTWERK_BINARY must name the taktwerk executable');
 
 export function newDataFolder() {
     return mkdtempSync(join(tmpdir(), 'taktwerk-e2e-'));
@@ -33,6 +32,7 @@ function fakeTimeEnvironment(today) {
 // start line "Taktwerk läuft: <url>" has been printed. With `today` the server's
 // clock starts on that date.
 export function startServer(dataFolder, { today } = {}) {
+    if (!binary) throw new Error('TAKTWERK_BINARY must name the taktwerk executable');
     const child = spawn(binary, ['--serve', '--port', '0'], {
         env: { ...process.env, XDG_DATA_HOME: dataFolder, ...fakeTimeEnvironment(today) },
         stdio: ['ignore', 'pipe', 'pipe'],

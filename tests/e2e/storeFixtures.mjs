@@ -32,18 +32,27 @@ export const CONTRACT_ONLY_RECORD = {
 const sqlText = (text) => `'${text.replaceAll("'", "''")}'`;
 
 export function writeEntries(dataFolder, entries) {
+    writeStoreEntries(storeFile(dataFolder), entries);
+}
+
+// Writes rows into the store database at `file` (a store outside an XDG data folder).
+export function writeStoreEntries(file, entries) {
     const statements = ['CREATE TABLE IF NOT EXISTS keyValue (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);'];
     for (const [key, value] of Object.entries(entries)) {
         statements.push(`INSERT OR REPLACE INTO keyValue (key, value) VALUES (${sqlText(key)}, ${sqlText(value)});`);
     }
-    execFileSync('sqlite3', [storeFile(dataFolder)], { input: statements.join('\n') });
+    execFileSync('sqlite3', [file], { input: statements.join('\n') });
 }
 
 // Marks the application's three general notices as seen at `seen`, as by a user
 // who confirmed them earlier.
 export function writeSeenNotices(dataFolder, seen) {
-    writeEntries(dataFolder, { 'taktwerk-system-notices-v1': JSON.stringify(
-        { 'private-app-v1': seen, 'no-clear-names-v1': seen, 'personal-control-v1': seen }) });
+    writeEntries(dataFolder, seenNoticesEntries(seen));
+}
+
+export function seenNoticesEntries(seen) {
+    return { 'taktwerk-system-notices-v1': JSON.stringify(
+        { 'private-app-v1': seen, 'no-clear-names-v1': seen, 'personal-control-v1': seen }) };
 }
 
 // The stored text of `key`, or null.

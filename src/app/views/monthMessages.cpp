@@ -3,8 +3,10 @@
 #include "app/htmlBuilder.h"
 #include "app/month/warningTexts.h"
 #include "calculations/calculationVersion.h"
+#include "calculations/platform/localTime.h"
 #include "calculations/rules/warningSeverity.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -88,8 +90,19 @@ std::string closedSnapshotVersionNotice(const Json& calculationVersion) {
     return "";
 }
 
+// Seconds since 1970 of a UTC time of day, with fields out of their range carried
+// over as the C library's timegm does (month 13 is January of the next year).
+std::time_t utcSeconds(int year, int month, int day, int hour, int minute, int second) {
+    using namespace std::chrono;
+    int monthsFromJanuary = month - 1;
+    int yearsCarried = monthsFromJanuary >= 0 ? monthsFromJanuary / 12 : (monthsFromJanuary - 11) / 12;
+    int monthInYear = monthsFromJanuary - yearsCarried * 12 + 1; // [1, 12]
+    sys_days firstOfMonth{std::chrono::year{year + yearsCarried} / monthInYear / 1};
+    sys_seconds moment = firstOfMonth + days{day - 1} + hours{hour} + minutes{minute} + seconds{second};
+    return static_cast<std::time_t>(moment.time_since_epoch().count());
+}
+
 std::string localDateTimeText(std::string_view timestamp) {
-    std::tm utc{};
     int year = 0;
     int month = 0;
     int day = 0;
@@ -101,15 +114,9 @@ std::string localDateTimeText(std::string_view timestamp) {
         6) {
         return text;
     }
-    utc.tm_year = year - 1900;
-    utc.tm_mon = month - 1;
-    utc.tm_mday = day;
-    utc.tm_hour = hour;
-    utc.tm_min = minute;
-    utc.tm_sec = second;
-    std::time_t moment = timegm(&utc);
+    std::time_t moment = utcSeconds(year, month, day, hour, minute, second);
     std::tm local{};
-    if (moment == static_cast<std::time_t>(-1) || localtime_r(&moment, &local) == nullptr) {
+    if (moment == static_cast<std::time_t>(-1) || !platform::toLocalTime(moment, local)) {
         return text;
     }
     char shown[40];

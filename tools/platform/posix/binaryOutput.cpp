@@ -1,0 +1,7 @@
+#include "platform/binaryOutput.h"
+
+namespace taktwerk::platform {
+
+void useBinaryStandardOutput() {}
+
+} // namespace taktwerk::platform
