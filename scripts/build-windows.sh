@@ -15,6 +15,8 @@ DEPS="$BUILD/deps"
 PREFIX="$DEPS/prefix"
 TOOLCHAIN="$ROOT/cmake/mingw-w64-x86_64.cmake"
 JOBS="${TAKTWERK_JOBS:-$(nproc)}"
+# Paths below the checkout are hashed relative to it (see scripts/build.sh).
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 NICE=(nice -n 15)
 
 as_root() {

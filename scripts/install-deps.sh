@@ -16,6 +16,8 @@ command -v npm >/dev/null || packages+=(npm)
 if [ "$purpose" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev chromium xvfb xauth sqlite3
     xdotool x11-utils faketime)
+  # The test command builds through ccache: a second run compiles only what changed.
+  packages+=(ccache)
   # pdfinfo and pdftotext read the documents the end-to-end tests and the desktop
   # window print.
   packages+=(poppler-utils)

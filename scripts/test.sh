@@ -17,7 +17,8 @@ echo "== fuzzing"
 scripts/fuzz.sh "${TAKTWERK_FUZZ_SECONDS:-30}"
 
 echo "== end-to-end tests in Chromium"
-TAKTWERK_BINARY="$PWD/build/shell/taktwerk" node --test --test-concurrency=1 tests/e2e/
+TAKTWERK_BINARY="$PWD/build/shell/taktwerk" TAKTWERK_WINDOWS_BINARY="$PWD/build-win/shell/taktwerk.exe" \
+  node --test --test-concurrency=1 tests/e2e/
 
 echo "== desktop smoke test"
 bash tests/desktop/smoke.sh "$PWD/build/shell/taktwerk"

@@ -49,7 +49,7 @@ int runHttpServer(Application& application, int port, const ServeHooks& hooks) {
         return 1;
     }
     // "Taktwerk beenden" in the page stops the server as a stop signal does.
-    application.setQuitHandler([] { onStopSignal(0); });
+    application.setQuitHandler([] { platform::requestStop(); });
     AccessGuard guard(randomToken(), randomToken());
     RequestDispatcher dispatcher(application);
     // Every complete request head is screened before it costs anything: refused

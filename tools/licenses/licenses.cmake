@@ -31,7 +31,16 @@ set(TAKTWERK_LICENSE_SUMMARY ${CMAKE_BINARY_DIR}/third-party-license-summary.jso
 set(TAKTWERK_LICENSE_TEXT ${CMAKE_BINARY_DIR}/THIRD_PARTY_LICENSES.txt)
 set(TAKTWERK_LICENSE_ASSET_CPP ${CMAKE_CURRENT_BINARY_DIR}/licenseAssets.cpp)
 
-set(componentArgs --build-header ${TAKTWERK_JSON_HEADER} --build-header ${TAKTWERK_HTTPLIB_HEADER})
+set(componentArgs --build-header ${TAKTWERK_JSON_HEADER})
+if(WIN32)
+  # The Windows build compiles cpp-httplib's single header made from Debian's source
+  # package (scripts/build-windows.sh), not the Linux package's split form.
+  include(${CMAKE_CURRENT_LIST_DIR}/windowsLicenseArgs.cmake)
+  taktwerk_debian_source_tree(httplibTree cpp-httplib)
+  list(APPEND componentArgs --source-header ${TAKTWERK_HTTPLIB_HEADER}=${httplibTree})
+else()
+  list(APPEND componentArgs --build-header ${TAKTWERK_HTTPLIB_HEADER})
+endif()
 foreach(package IN LISTS TAKTWERK_NPM_PACKAGES)
   list(APPEND componentArgs --npm-package ${package})
 endforeach()
@@ -51,7 +60,6 @@ target_link_libraries(taktwerkLinkProbe PRIVATE taktwerkProgram)
 # Windows: everything is linked statically; the linker's map names the libraries
 # (windowsLicenseArgs.cmake), and taktwerk-calc and the desktop module do not exist.
 if(WIN32)
-  include(${CMAKE_CURRENT_LIST_DIR}/windowsLicenseArgs.cmake)
   taktwerk_windows_license_args(programArgs taktwerkLinkProbe taktwerk.exe)
   taktwerk_windows_license_args(checkProgramArgs taktwerk taktwerk.exe)
   set(programTargets taktwerkLinkProbe)

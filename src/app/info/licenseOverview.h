@@ -5,13 +5,15 @@
 // "/third-party-licenses.json" and "/third-party-license-summary.json".
 #pragma once
 
+#include "app/info/releasePlatform.h"
+
 #include <array>
 #include <string_view>
 
 namespace taktwerk {
 
 inline constexpr std::array<std::string_view, 3> OPEN_SOURCE_LICENSE_OVERVIEW = {
-    "GTK und WebKitGTK",
+    RELEASE_PLATFORM.shell,
     "C++",
     "nlohmann/json",
 };
