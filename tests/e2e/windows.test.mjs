@@ -6,7 +6,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -51,6 +51,7 @@ function startWindowsServer() {
             clearTimeout(timer);
             resolve({
                 url: match[1],
+                exited,
                 stop: async () => {
                     if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
                     return exited;
@@ -132,6 +133,30 @@ test('a day recorded in taktwerk.exe is there after Sperren and a restart', { sk
         assert.equal(await page.inputValue(`#from-${id}`), '08:00');
         assert.equal(await page.inputValue(`#to-${id}`), '12:15');
         assert.equal(await row.locator('.col-duration strong').first().textContent(), '4,25 h');
+
+        // The licence list the Windows program carries is its own.
+        await actOn(page, () => page.click('#navInfo'));
+        await actOn(page, () => page.click('#infoContent .topic-card[data-topic="open-source"]'));
+        await page.waitForFunction(() => !document.querySelector('#infoContent .license-figure-value')
+            ?.textContent.includes('wird geladen'));
+        assert.equal(await page.locator('#infoContent .license-figure-label').first().textContent(),
+            'Windows-release-relevante Komponenten');
+        assert.match(await page.locator('#infoContent .info-open-source').innerText(),
+            /Wesentliche Open-Source-Technologien: cpp-httplib und der Standardbrowser · C\+\+ · nlohmann\/json\./);
+        await actOn(page, () => page.getByRole('button', { name: 'Drittanbieter-Lizenzen anzeigen' }).click());
+        await page.waitForSelector('#infoContent .license-list');
+        assert.match(await page.locator('#infoContent .license-target').innerText(), /^Zielplattform: Windows x64 · /);
+        const names = await page.locator('#infoContent .license-entry-name').allTextContents();
+        for (const component of ['sqlite3', 'cpp-httplib', 'mingw-w64-x86-64-dev', 'morphdom']) {
+            assert.ok(names.some((name) => name.startsWith(`${component} `)), `${component} in ${names.join(', ')}`);
+        }
+
+        // "Taktwerk beenden" ends the program in order; its published address goes with it.
+        assert.ok(existsSync(join(dataFolder(), 'runningServer.txt')), 'the running server publishes its address');
+        await page.click('#quitApp');
+        await page.waitForSelector('.ended-notice');
+        assert.deepEqual(await server.exited, { code: 0, signal: null });
+        assert.equal(existsSync(join(dataFolder(), 'runningServer.txt')), false);
     } finally {
         await server.stop();
     }
