@@ -32,6 +32,7 @@ let newestSequence = 0;
 const outbox = []; // {request, bytes?, element?, done} in the order of the events
 let sending = false;
 let ended = false; // "Taktwerk beenden" was answered: the program is gone
+let ending = false; // "Taktwerk beenden" went out: no new poll, the server is stopping
 
 function eventKind(element) {
     if (element.dataset.event) return element.dataset.event;
@@ -139,6 +140,7 @@ async function pump() {
             continue;
         }
         try {
+            if (message.request.action === 'quitApp') ending = true;
             const pending = post(message);
             outbox.shift(); // on its way: later keystrokes make a new message
             const answer = await (await pending).json();
@@ -308,7 +310,7 @@ function showEnded(text) {
 async function pollForever() {
     let since = newestSequence; // background answers older than the page are of no use
     let pause = 1000;
-    while (!ended) {
+    while (!ended && !ending) {
         try {
             const response = await fetch('api/poll', {
                 method: 'POST',
