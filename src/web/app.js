@@ -31,7 +31,6 @@ let actionAnswers = 0;
 let newestSequence = 0;
 const outbox = []; // {request, bytes?, element?, done} in the order of the events
 let sending = false;
-let ended = false; // "Taktwerk beenden" was answered: the program is gone
 let ending = false; // "Taktwerk beenden" went out: no new poll, the server is stopping
 
 function eventKind(element) {
@@ -292,9 +291,8 @@ function runEffects(effects) {
     }
 }
 
-// The program has ended: the page shows only that, and stops asking.
+// The program has ended: the page shows only that (polling stopped when the quit went out).
 function showEnded(text) {
-    ended = true;
     const notice = document.createElement('main');
     notice.className = 'ended-notice';
     const heading = document.createElement('h1');
@@ -310,7 +308,7 @@ function showEnded(text) {
 async function pollForever() {
     let since = newestSequence; // background answers older than the page are of no use
     let pause = 1000;
-    while (!ended && !ending) {
+    while (!ending) {
         try {
             const response = await fetch('api/poll', {
                 method: 'POST',
