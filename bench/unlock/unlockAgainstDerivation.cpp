@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <vector>
 
 using namespace taktwerk;
@@ -42,15 +43,22 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // One bare derivation as the unlock performs it: same secret length, 16-byte
-// salt, the default count, 32 output bytes.
+// salt, the default count, 32 output bytes, on a thread of its own as in the
+// unlock. The scheduler tends to put such a thread on the other core than the
+// calling one; where the cores of a virtual machine run at different speeds for
+// a while, deriving on the calling thread here would compare two cores instead of
+// two computations. Only the derivation itself is timed, not the thread's start.
 double timeBareDerivation() {
     static const std::vector<unsigned char> salt(SALT_LENGTH, 7);
-    unsigned char output[AES_KEY_LENGTH];
-    auto start = std::chrono::steady_clock::now();
-    bool derived =
-        platform::pbkdf2HmacSha256(PASSWORD, salt, PBKDF2_DEFAULT_ITERATIONS, output, sizeof output);
-    double elapsed = millisecondsSince(start);
-    if (!derived) {
+    auto derivation = std::async(std::launch::async, [] {
+        unsigned char output[AES_KEY_LENGTH];
+        auto start = std::chrono::steady_clock::now();
+        bool derived =
+            platform::pbkdf2HmacSha256(PASSWORD, salt, PBKDF2_DEFAULT_ITERATIONS, output, sizeof output);
+        return derived ? millisecondsSince(start) : -1.0;
+    });
+    double elapsed = derivation.get();
+    if (elapsed < 0) {
         std::fprintf(stderr, "bare derivation failed\n");
         std::exit(1);
     }
