@@ -185,6 +185,12 @@ void onActivate(GtkApplication* gtkApplication, gpointer data) {
         gtk_widget_destroy(window);
         return;
     }
+    // The page is forms and tables: drawn without the GPU it looks the same, and
+    // the compositor's frames no longer take the processor from the key derivation
+    // and the record's decryption where OpenGL runs in software (virtual machines,
+    // missing drivers), nor leave the window blank where a driver fails.
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(webView)),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     g_signal_connect(webView, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
     g_signal_connect(window, "destroy", G_CALLBACK(onWindowDestroyed), run);
     g_signal_connect(window, "delete-event", G_CALLBACK(onDeleteEvent), run);

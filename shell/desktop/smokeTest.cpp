@@ -32,6 +32,11 @@ constexpr std::string_view PRINT_THROUGH_DIALOG = "dialog";
 // --smoke-test.
 constexpr const char* STARTUP_VARIABLE = "TAKTWERK_SMOKE_TEST_STARTUP";
 
+bool measuresStartup() {
+    const char* startupPassword = g_getenv(STARTUP_VARIABLE);
+    return startupPassword != nullptr && *startupPassword != '\0';
+}
+
 std::string printMode() {
     const char* value = g_getenv(PRINT_VARIABLE);
     if (value == nullptr || *value == '\0') {
@@ -181,6 +186,19 @@ return kept + '; printed: ' + printed + '; file handed over';
 )JS";
 }
 
+// Put into the page of a start measurement before any of its own scripts: notes
+// (in wall-clock milliseconds) the frame after the first answer that leaves the
+// focus in the password field. The script below starts only after the page's load
+// event has reached the window and come back, which can be well after that.
+constexpr const char* OVERLAY_WATCH_SCRIPT = R"JS(
+new MutationObserver((records, observer) => {
+    if (Number(document.documentElement.dataset.answers) < 1
+        || document.activeElement?.id !== 'authPassword') return;
+    observer.disconnect();
+    requestAnimationFrame(() => { window.overlayReadyAt = performance.timeOrigin + performance.now(); });
+}).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-answers'] });
+)JS";
+
 // Runs in the page of a start measurement; resolves with the two figures.
 std::string startupScript() {
     return R"JS(
@@ -188,8 +206,8 @@ const painted = (test) => new Promise((resolve) => {
     const check = () => (test() ? requestAnimationFrame(() => resolve()) : requestAnimationFrame(check));
     check();
 });
-await painted(() => document.documentElement.dataset.answers && document.activeElement?.id === 'authPassword');
-const overlayReady = performance.timeOrigin + performance.now();
+await painted(() => window.overlayReadyAt);
+const overlayReady = window.overlayReadyAt;
 document.getElementById('authPassword').value = startupPassword;
 const start = performance.now();
 document.getElementById('authForm').requestSubmit();
@@ -256,7 +274,7 @@ void onLoadChanged(WebKitWebView* webView, WebKitLoadEvent event, gpointer data)
     }
     run->started = true;
     const char* startupPassword = g_getenv(STARTUP_VARIABLE);
-    const bool measureStartup = startupPassword != nullptr && *startupPassword != '\0';
+    const bool measureStartup = measuresStartup();
     std::string script = measureStartup ? startupScript() : smokeScript();
     GVariantDict arguments;
     g_variant_dict_init(&arguments, nullptr);
@@ -281,6 +299,13 @@ std::string smokeTestPrintTarget() {
 void runSmokeTest(WebKitWebView* webView, GtkWindow* window, int* exitStatus) {
     *exitStatus = 1; // until the script reports success
     auto* run = new SmokeRun{window, exitStatus, false, false, {}, 0};
+    if (measuresStartup()) {
+        WebKitUserScript* watch =
+            webkit_user_script_new(OVERLAY_WATCH_SCRIPT, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(webView), watch);
+        webkit_user_script_unref(watch);
+    }
     g_signal_connect_data(
         webView, "load-changed", G_CALLBACK(onLoadChanged), run,
         [](gpointer data, GClosure*) { delete static_cast<SmokeRun*>(data); }, GConnectFlags(0));

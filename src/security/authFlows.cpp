@@ -11,6 +11,7 @@
 #include "state/legacyState.h"
 #include "state/stateText.h"
 
+#include <chrono>
 #include <future>
 
 namespace taktwerk {
@@ -268,7 +269,9 @@ Result<UnlockedData> unlockWithPassword(LocalStore& store, std::string_view pass
         std::async(std::launch::async, [&meta = *meta, password] { return checkPassword(meta, password); });
     auto record = readStoredRecord(store);
     if (record && record->text) {
-        warmUpHeap(record->text->size() * RECORD_WORK_MEMORY_FACTOR);
+        warmUpHeap(record->text->size() * RECORD_WORK_MEMORY_FACTOR, [&derivation] {
+            return derivation.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
     }
     auto passwordKey = derivation.get();
     if (!record) {

@@ -14,10 +14,10 @@ constexpr std::size_t PAGE_BYTES = 4096;
 
 } // namespace
 
-void warmUpHeap(std::size_t bytes) {
+void warmUpHeap(std::size_t bytes, const std::function<bool()>& waitIsOver) {
     std::vector<std::unique_ptr<volatile char[]>> blocks;
     blocks.reserve(bytes / BLOCK_BYTES + 1);
-    for (std::size_t done = 0; done < bytes; done += BLOCK_BYTES) {
+    for (std::size_t done = 0; done < bytes && !waitIsOver(); done += BLOCK_BYTES) {
         blocks.emplace_back(new volatile char[BLOCK_BYTES]);
         for (std::size_t offset = 0; offset < BLOCK_BYTES; offset += PAGE_BYTES) {
             blocks.back()[offset] = 0;

@@ -6,11 +6,15 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 namespace taktwerk {
 
 // Allocates about `bytes` in blocks below the allocator's large-block limit,
-// writes one byte per page, and frees them again.
-void warmUpHeap(std::size_t bytes);
+// writes one byte per page, and frees them again. Stops early as soon as
+// `waitIsOver` says so (asked once per block): the touching is only worth it while
+// the thread has nothing else to do, and on a busy machine it could take longer
+// than the wait it fills.
+void warmUpHeap(std::size_t bytes, const std::function<bool()>& waitIsOver);
 
 } // namespace taktwerk
