@@ -7,8 +7,10 @@
 // then alternates, ROUNDS times: one bare PBKDF2-HMAC-SHA-256 derivation with the
 // program's iteration count through the platform's primitive, and one full unlock
 // (metadata and envelope read from the store, key derived, data key unwrapped,
-// record decrypted, parsed and repaired). It prints the medians and their ratio;
-// the budget is unlock <= 1.2 x derivation.
+// record decrypted, parsed and repaired). It prints the medians of both and the
+// median of each round's ratio: a round's two measurements lie a second apart, so
+// their ratio holds little of the machine's own drift over the run. The budget is
+// unlock <= 1.2 x derivation.
 //
 // Usage: unlockAgainstDerivation [ROUNDS]   (default 5)
 #include "../largeRecord.h"
@@ -131,7 +133,11 @@ bool measure(const char* name, const Json& record, int rounds) {
             std::exit(1);
         }
     }
-    double ratio = median(unlock) / median(bare);
+    std::vector<double> ratios;
+    for (std::size_t round = 0; round < unlock.size(); ++round) {
+        ratios.push_back(unlock[round] / bare[round]);
+    }
+    double ratio = median(ratios);
     bool within = ratio <= BUDGET_RATIO;
     std::printf("%-28s %9.0f %10.1f %10.1f %7.3f  %s\n", name, static_cast<double>(text.size()) / 1024.0,
                 median(bare), median(unlock), ratio, within ? "within budget" : "OVER BUDGET");
