@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <httplib.h>
+#include <memory>
 #include <thread>
 
 namespace taktwerk {
@@ -31,14 +32,27 @@ GuardedRequest guardedRequest(const httplib::Request& request) {
     return guarded;
 }
 
-void writeResponse(const ShellResponse& shellResponse, httplib::Response& response) {
+// Answers leave uncompressed. The library compresses a body it is given whole
+// whenever the browser accepts it, with Brotli at its slowest setting: over the
+// loopback interface that took longer than sending (about 100 ms for the style
+// sheet, with the page waiting). A body handed over with its length is sent as it
+// is.
+void writeResponse(ShellResponse shellResponse, httplib::Response& response) {
     response.status = shellResponse.status;
     for (const auto& [name, value] : RequestDispatcher::headersFor(shellResponse)) {
         if (name != "Content-Type") {
             response.set_header(name, value);
         }
     }
-    response.set_content(shellResponse.body, shellResponse.contentType);
+    if (shellResponse.body.empty()) {
+        response.set_content("", shellResponse.contentType);
+        return;
+    }
+    auto body = std::make_shared<const std::string>(std::move(shellResponse.body));
+    response.set_content_provider(body->size(), shellResponse.contentType,
+                                  [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                      return sink.write(body->data() + offset, length);
+                                  });
 }
 
 } // namespace

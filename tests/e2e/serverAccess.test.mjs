@@ -2,7 +2,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { newDataFolder, rawRequest, removeDataFolder, startServer } from './harness.mjs';
+import { readFileSync } from 'node:fs';
+import { newDataFolder, rawRequest, removeDataFolder, startServer, tradeToken } from './harness.mjs';
 
 // A start on a port that is taken; resolves with its exit code and error output.
 function startServerOnPort(folder, port) {
@@ -111,6 +112,36 @@ test('a stop right after the start line ends the program', async () => {
             assert.deepEqual(ended, { code: 0, signal: null }, `round ${round + 1}`);
         }
     } finally {
+        removeDataFolder(folder);
+    }
+});
+
+test('answers leave uncompressed and whole, whatever encodings the browser accepts', async () => {
+    const folder = newDataFolder();
+    const server = await startServer(folder);
+    try {
+        const host = new URL(server.origin).host;
+        const cookie = await tradeToken(server);
+        const page = { Host: host, Cookie: cookie, 'Accept-Encoding': 'gzip, deflate, br' };
+        const api = { ...page, Origin: server.origin, 'Content-Type': 'application/json' };
+        const requests = [
+            ['style sheet', { path: '/styles.css', headers: page }],
+            ['script', { path: '/app.js', headers: page }],
+            ['page', { path: '/', headers: page }],
+            ['action', { method: 'POST', path: '/api/action', headers: api, body: JSON.stringify({ action: 'init' }) }],
+        ];
+        for (const [name, options] of requests) {
+            const response = await rawRequest(server.origin, options);
+            assert.equal(response.status, 200, name);
+            assert.equal(response.headers['content-encoding'], undefined, name);
+            assert.equal(Number(response.headers['content-length']), Buffer.byteLength(response.body), name);
+        }
+        const sheet = await rawRequest(server.origin, requests[0][1]);
+        assert.equal(sheet.body, readFileSync(new URL('../../src/web/styles.css', import.meta.url), 'utf8'));
+        const action = await rawRequest(server.origin, requests[3][1]);
+        assert.equal(JSON.parse(action.body).ok, true);
+    } finally {
+        await server.stop();
         removeDataFolder(folder);
     }
 });
