@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <httplib.h>
-#include <memory>
 #include <thread>
 
 namespace taktwerk {
@@ -32,27 +31,14 @@ GuardedRequest guardedRequest(const httplib::Request& request) {
     return guarded;
 }
 
-// Answers leave uncompressed. The library compresses a body it is given whole
-// whenever the browser accepts it, with Brotli at its slowest setting: over the
-// loopback interface that took longer than sending (about 100 ms for the style
-// sheet, with the page waiting). A body handed over with its length is sent as it
-// is.
-void writeResponse(ShellResponse shellResponse, httplib::Response& response) {
+void writeResponse(const ShellResponse& shellResponse, httplib::Response& response) {
     response.status = shellResponse.status;
     for (const auto& [name, value] : RequestDispatcher::headersFor(shellResponse)) {
         if (name != "Content-Type") {
             response.set_header(name, value);
         }
     }
-    if (shellResponse.body.empty()) {
-        response.set_content("", shellResponse.contentType);
-        return;
-    }
-    auto body = std::make_shared<const std::string>(std::move(shellResponse.body));
-    response.set_content_provider(body->size(), shellResponse.contentType,
-                                  [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                      return sink.write(body->data() + offset, length);
-                                  });
+    response.set_content(shellResponse.body, shellResponse.contentType);
 }
 
 } // namespace
@@ -94,6 +80,12 @@ int runHttpServer(Application& application, int port, const ServeHooks& hooks) {
     });
 
     server.set_pre_routing_handler([&](const httplib::Request& request, httplib::Response& response) {
+        // Answers leave uncompressed. The library compresses every text answer the
+        // browser accepts compressed, with Brotli at its slowest setting: over the
+        // loopback interface that took longer than sending (about 100 ms for the
+        // style sheet, with the page waiting). Without the header it sends them as
+        // they are. The request is the library's own object, handed over read-only.
+        const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");
         switch (guard.check(guardedRequest(request))) {
         case AccessVerdict::Allow:
             return httplib::Server::HandlerResponse::Unhandled;
