@@ -661,6 +661,20 @@ def write_file(path, text):
 # --- the check -----------------------------------------------------------------------
 
 
+def unlisted_library_failures(name, verb, libraries, listed):
+    """A program's libraries ("lädt" or "enthält" them) that no Debian package owns,
+    or whose package the report lacks as a runtime component."""
+    failures = []
+    owners = owning_packages(libraries)
+    for library in libraries:
+        package = owners.get(str(library))
+        if package is None:
+            failures.append(f"{name} {verb} {library}, das keinem Debian-Paket gehört")
+        elif "runtime" not in listed.get(("debian", package), {}).get("categories", []):
+            failures.append(f"{name} {verb} {library} aus {package}, das als Laufzeit-Komponente fehlt")
+    return failures
+
+
 def check(args):
     """The failures of an existing report against the programs and packages."""
     report = json.loads(Path(args.check).read_text(encoding="utf-8"))
@@ -668,26 +682,13 @@ def check(args):
     listed = {(p["source"], p["name"]): p for p in report["packages"]}
     for argument in args.binary:
         name, binary = program(argument)
-        libraries = linked_libraries(binary)
-        owners = owning_packages(libraries)
-        for library in libraries:
-            package = owners.get(str(library))
-            if package is None:
-                failures.append(f"{name} lädt {library}, das keinem Debian-Paket gehört")
-            elif "runtime" not in listed.get(("debian", package), {}).get("categories", []):
-                failures.append(f"{name} lädt {library} aus {package}, das als Laufzeit-Komponente fehlt")
+        failures += unlisted_library_failures(name, "lädt", linked_libraries(binary), listed)
     for argument in args.link_map:
         name, link_map = program(argument)
         inputs = windows.linked_inputs(link_map)
         sources = [tree_argument(a) for a in args.source_library]
         for_dpkg, _ = windows.split_inputs(inputs, sources, args.own_dir, args.dependency_dir)
-        owners = owning_packages(for_dpkg)
-        for library in for_dpkg:
-            package = owners.get(str(library))
-            if package is None:
-                failures.append(f"{name} enthält {library}, das keinem Debian-Paket gehört")
-            elif "runtime" not in listed.get(("debian", package), {}).get("categories", []):
-                failures.append(f"{name} enthält {library} aus {package}, das als Laufzeit-Komponente fehlt")
+        failures += unlisted_library_failures(name, "enthält", for_dpkg, listed)
     failures += foreign_dll_failures(args)
     for option, category in ((args.source_library, "runtime"), (args.source_header, "build")):
         for argument in option:
